@@ -1,0 +1,1 @@
+#include "dorvan/support/exceptions.h"
