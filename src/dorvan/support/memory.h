@@ -1,0 +1,55 @@
+#pragma once
+
+// Every array and long-lived object of the library comes from here, so that an exhausted heap always ends the same
+// way: one line on standard error and a DvnMemoryException. No caller tests for a null block.
+
+#include <cassert>
+#include <cstddef>
+#include <cstdlib>
+#include <vector>
+
+namespace dorvan {
+
+/// Like malloc and realloc, but they never return null. Release the block with std::free.
+[[gnu::malloc, gnu::returns_nonnull]] void* allocBytes(std::size_t bytes);
+[[gnu::returns_nonnull]] void* reallocBytes(void* block, std::size_t bytes);
+
+/// Points p at a new, uninitialised block with room for max(n, 1) elements.
+template <class T>
+void allocElements(T*& p, int n = 1) {
+  assert(n >= 0);
+  p = static_cast<T*>(allocBytes(sizeof(T) * static_cast<std::size_t>(n == 0 ? 1 : n)));
+}
+
+/// Resizes p's block to max(n, 1) elements, moving them as bytes. A failure leaves p and its block as they were.
+template <class T>
+void reallocElements(T*& p, int n) {
+  assert(n >= 0);
+  p = static_cast<T*>(reallocBytes(p, sizeof(T) * static_cast<std::size_t>(n == 0 ? 1 : n)));
+}
+
+/// The project's allocator for standard containers.
+template <class T>
+struct Allocator {
+  using value_type = T;
+
+  Allocator() = default;
+  template <class U>
+  constexpr Allocator(const Allocator<U>&) noexcept {}
+
+  T* allocate(std::size_t n) { return static_cast<T*>(allocBytes(sizeof(T) * (n == 0 ? 1 : n))); }
+  void deallocate(T* block, std::size_t) noexcept { std::free(block); }
+
+  friend bool operator==(const Allocator&, const Allocator&) = default;
+};
+
+template <class T>
+using Array = std::vector<T, Allocator<T>>;
+
+/// A base that sends `new` and std::make_unique of the derived class through the project's allocator.
+struct HeapAllocated {
+  static void* operator new(std::size_t bytes) { return allocBytes(bytes); }
+  static void operator delete(void* block) noexcept { std::free(block); }
+};
+
+}  // namespace dorvan
