@@ -6,7 +6,7 @@ inline constexpr int VERSION_MAJOR = 3;
 inline constexpr int VERSION_MINOR = 0;
 inline constexpr int VERSION_PATCH = 0;
 
-/// The abbreviated git revision that the build was configured at; "unknown" outside a checkout.
+/// The abbreviated git revision of the sources; "unknown" outside a checkout.
 const char* buildRevision();
 
 }  // namespace dorvan

@@ -1,0 +1,142 @@
+#include "dorvan/support/rational.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "dorvan/support/exceptions.h"
+
+namespace dorvan {
+namespace {
+
+Rational exactly(const char* text) {
+  Rational value;
+  EXPECT_TRUE(value.setFromText(text)) << text;
+  return value;
+}
+
+/// One operand for every shortcut, and some for none.
+std::vector<Rational> operands() {
+  return {0, 1, -1, 2, -7, 0.5, exactly("-1/3"), exactly("22/7"), exactly("1e30"), exactly("-1e-30")};
+}
+
+Rational byGmp(void (*operation)(mpq_ptr, mpq_srcptr, mpq_srcptr), const Rational& a, const Rational& b) {
+  Rational result;
+  operation(result.asMutableMpq(), a.asMpq(), b.asMpq());
+  return result;
+}
+
+TEST(Rational, ArithmeticAgreesWithGmp) {
+  for (const Rational& a : operands()) {
+    for (const Rational& b : operands()) {
+      SCOPED_TRACE(formatRational(a) + " and " + formatRational(b));
+      const Rational product = byGmp(mpq_mul, a, b);
+      EXPECT_EQ(a + b, byGmp(mpq_add, a, b));
+      EXPECT_EQ(a - b, byGmp(mpq_sub, a, b));
+      EXPECT_EQ(a * b, product);
+      EXPECT_EQ(Rational(a) += b, a + b);
+      EXPECT_EQ(Rational(a) -= b, a - b);
+      EXPECT_EQ(Rational(a) *= b, product);
+      EXPECT_EQ(compareRationals(a, b), (a - b).sign());
+      for (const Rational& sum : operands()) {
+        EXPECT_EQ(Rational(sum).accumulateProduct(a, b), byGmp(mpq_add, sum, product));
+        EXPECT_EQ(Rational(sum).deductProduct(a, b), byGmp(mpq_sub, sum, product));
+      }
+      if (b == 0) continue;
+      EXPECT_EQ(a / b, byGmp(mpq_div, a, b));
+      EXPECT_EQ(Rational(a) /= b, a / b);
+      EXPECT_EQ(Rational(3).accumulateQuotient(a, b), 3 + a / b);
+      EXPECT_EQ(Rational(3).deductQuotient(a, b), 3.0 - a / b);
+    }
+  }
+}
+
+TEST(Rational, AnOperandMayBeTheResult) {
+  for (const Rational& a : operands()) {
+    Rational x = a;
+    EXPECT_EQ(x.deductProduct(x, x), a - a * a);
+    x = a;
+    EXPECT_EQ(x.setToDifference(0, x), -a);
+    x = a;
+    EXPECT_EQ(x.setToQuotient(x, x), a == 0 ? 0 : 1);
+  }
+}
+
+TEST(Rational, ComparesExactlyWithDoubles) {
+  for (const Rational& a : operands()) {
+    const double near = a.toDouble();
+    for (const double d : {0.0, 1.0, -1e100, 1e-300, near, std::nextafter(near, 1e100), std::nextafter(near, -1e100),
+                           near * 1.9, near / 1.9, near * 4, near / 4}) {
+      EXPECT_EQ(a <=> d, a <=> Rational(d)) << a << " and " << d;
+      EXPECT_EQ(d == a, a == Rational(d)) << a << " and " << d;
+    }
+  }
+}
+
+TEST(Rational, RefusesWhatWouldEndTheProcess) {
+  Rational x = 5;
+  EXPECT_THROW(x / 0, DvnInterfaceException);
+  EXPECT_THROW(Rational().reciprocate(), DvnInterfaceException);
+  EXPECT_THROW(x = HUGE_VAL, DvnInterfaceException);
+  EXPECT_THROW(static_cast<void>(x < NAN), DvnInterfaceException);
+  EXPECT_EQ(x, 5);
+  EXPECT_EQ(Rational(0) / 0, 0);
+}
+
+TEST(Rational, ReadsIntegersFractionsAndDecimals) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"2/4", "1/2"}, {"+3", "3"},        {"-1.5e2", "-150"}, {"1.25", "5/4"},     {".5", "1/2"},
+      {"5.", "5"},    {"1e-3", "1/1000"}, {"1.5x", "3/2"},    {"1E+5x", "100000"}, {"-0.0", "0"}};
+  for (const auto& [text, printed] : cases) EXPECT_EQ(formatRational(exactly(text)), printed) << text;
+
+  for (const char* text : {"", "1e", "1e+", "1ex", "e5", ".", "abc", "3x", "1/2e3", "1/0", "0/0", "1e1000001",
+                           "1e-99999999999999999999"}) {
+    Rational value = 7;
+    EXPECT_FALSE(value.setFromText(text)) << text;
+    EXPECT_EQ(value, 7) << text;
+  }
+}
+
+TEST(Rational, KnowsTheDoublesAroundIt) {
+  for (const char* text : {"1/3", "-1/10", "1e101", "-1e101"}) {
+    const Rational value = exactly(text);
+    const double inner = value.toDouble(), outer = std::nextafter(inner, 2 * inner);
+    EXPECT_TRUE(value.isNeighbouringDouble(inner) && value.isNeighbouringDouble(outer)) << text;
+    EXPECT_FALSE(value.isNeighbouringDouble(std::nextafter(inner, 0.0))) << text;
+    EXPECT_NE(value.isNearestDouble(inner), value.isNearestDouble(outer)) << text;
+  }
+  EXPECT_TRUE(exactly("1/10").isNearestDouble(0.1));
+  EXPECT_FALSE(Rational(0.5).isNeighbouringDouble(std::nextafter(0.5, 1.0)));
+  EXPECT_FALSE(exactly("1e400").isNeighbouringDouble(1e100));
+}
+
+TEST(Rational, RoundsUpToAPowerOfTwo) {
+  const std::pair<double, int> cases[] = {{0.5, 2}, {1, 2}, {2, 2}, {3, 4}, {4, 4}, {4.5, 8}, {8, 8}};
+  for (const auto& [value, power] : cases) EXPECT_EQ(Rational(value).roundUpToPowerOfTwo(), power) << value;
+}
+
+TEST(Rational, MeasuresItsDigits) {
+  const Rational values[] = {exactly("5/4"), exactly("1/6")};
+  EXPECT_EQ(totalDigitSize(values, 2, 2), 3 + 3 + 1 + 3);
+  EXPECT_EQ(denominatorLcmSize(values, 2, 2), 4);
+  EXPECT_EQ(largestDenominatorSize(values, 2, 2), 3);
+  EXPECT_EQ(denominatorLcmSize(values, 0, 2), 1);
+}
+
+TEST(Rational, OutlivesThePoolOfItsThreadAndNeverShowsARecycledValue) {
+  Rational survivor;
+  std::thread([&] {
+    static_cast<void>(Rational(5));
+    EXPECT_EQ(mpq_sgn(Rational().asMutableMpq()), 0);
+    survivor = exactly("2/3");
+    Rational::disablePooling();
+    survivor += exactly("1/3");
+    Rational::enablePooling();
+    survivor += exactly("1/2");
+  }).join();
+  EXPECT_EQ(survivor, 1.5);
+}
+
+}  // namespace
+}  // namespace dorvan
