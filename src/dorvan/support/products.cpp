@@ -1,0 +1,130 @@
+// The products of a sparse matrix with a semi-sparse vector. The simplex method takes one in every iteration.
+
+#include <cassert>
+#include <cmath>
+
+#include "dorvan/support/ssvector.h"
+#include "dorvan/support/svset.h"
+
+namespace dorvan {
+
+template <class R>
+void SSVectorBase<R>::setToProduct(const SVSetBase<R>& A, const SSVectorBase& x) {
+  assert(x.isSetUp() && this != &x);
+  // Keeping a list pays while x.size() members of average length would fill at most half of the result.
+  const bool sparseResult =
+      this->dimension_ * 0.5 * A.memberCount() >= static_cast<double>(A.usedPoolLength()) * x.size();
+  if (x.size() == 1) {
+    setToProductSingle(A, x);
+  } else if (sparseResult) {
+    setToProductIndexed(A, x);
+  } else {
+    setToProductDense(A, x);
+  }
+}
+
+template <class R>
+void SSVectorBase<R>::setToProductSingle(const SVSetBase<R>& A, const SSVectorBase& x) {
+  assert(x.size() == 1);
+  zeroAll();
+  const double factor = x.listedValue(0);
+  if (!(std::abs(factor) > epsilon_)) return;
+
+  double* const values = this->values_;
+  int* const listed = indexData();
+  int count = 0;
+  for (const auto [value, index] : A.memberAt(x.indexAt(0))) {
+    values[index] = factor * value;
+    listed[count++] = index;
+  }
+  markSetUp(count);
+}
+
+template <class R>
+void SSVectorBase<R>::setToProductIndexed(const SVSetBase<R>& A, const SSVectorBase& x) {
+  zeroAll();
+  if (x.size() == 0) return;
+
+  // Whether a position is new cannot be predicted, so each is written behind the list and counted only if it is.
+  double* const values = this->values_;
+  int* const listed = indexData();
+  const double tolerance = epsilon_;
+  int count = 0;
+  if (const double factor = x.listedValue(0); std::abs(factor) > tolerance) {
+    for (const auto [value, index] : A.memberAt(x.indexAt(0))) {
+      values[index] = factor * value;
+      listed[count] = index;
+      count += values[index] != 0;
+    }
+  }
+  for (const int i : x.indices().subspan(1)) {
+    const double factor = x[i];
+    if (!(std::abs(factor) > tolerance)) continue;
+    for (const auto [value, index] : A.memberAt(i)) {
+      const double old = values[index];
+      const double sum = old + factor * value;
+      values[index] = sum == 0 ? cancelled : sum;
+      listed[count] = index;
+      count += old == 0;
+    }
+  }
+  markSetUp(count);
+  dropNegligible();
+}
+
+template <class R>
+void SSVectorBase<R>::setToProductDense(const SVSetBase<R>& A, const SSVectorBase& x) {
+  zeroAll();
+  addProductWithoutList(A, x);
+}
+
+template <class R>
+void SSVectorBase<R>::setToProductSettingUp(const SVSetBase<R>& A, SSVectorBase& x) {
+  if (x.isSetUp()) {
+    setToProduct(A, x);
+    return;
+  }
+  x.listAbove(epsilon_);
+  if (x.dimension() == 0) {
+    zeroAll();
+  } else {
+    addProductWithoutList(A, x);
+  }
+}
+
+template <class R>
+void SSVectorBase<R>::addProductWithoutList(const SVSetBase<R>& A, const SSVectorBase& x) {
+  double* const values = this->values_;
+  for (const int i : x.indices()) {
+    const double factor = x[i];
+    for (const auto [value, index] : A.memberAt(i)) values[index] += factor * value;
+  }
+  markNotSetUp();
+}
+
+template <class R>
+void SSVectorBase<R>::setToDotProducts(const SSVectorBase& x, const SVSetBase<R>& A) {
+  assert(this != &x);
+  double* const values = this->values_;
+  int* const listed = indexData();
+  const double tolerance = epsilon_;
+  int count = 0;
+  for (int i = this->dimension_ - 1; i >= 0; --i) {
+    double product = A.memberAt(i) * x;
+    const bool keep = std::abs(product) > tolerance;
+    zeroUnless(keep, product);
+    values[i] = product;
+    listed[count] = i;
+    count += keep;
+  }
+  markSetUp(count);
+}
+
+template void SSVectorBase<double>::setToProduct(const SVSetBase<double>&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductSingle(const SVSetBase<double>&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductIndexed(const SVSetBase<double>&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductDense(const SVSetBase<double>&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductSettingUp(const SVSetBase<double>&, SSVectorBase&);
+template void SSVectorBase<double>::setToDotProducts(const SSVectorBase&, const SVSetBase<double>&);
+
+}  // namespace dorvan

@@ -1,0 +1,213 @@
+#include "dorvan/support/ssvector.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+
+#include "dorvan/support/rational.h"
+
+namespace dorvan {
+namespace {
+
+/// A scan skips zeros a cache line at a time.
+constexpr int blockLength = 8;
+
+bool isZeroBlock(const double* block) {
+  std::uint64_t bits = 0;
+#pragma GCC unroll blockLength
+  for (int i = 0; i < blockLength; ++i) bits |= std::bit_cast<std::uint64_t>(block[i]);
+  return bits == 0;
+}
+
+bool isZeroBlock(const Rational* block) {
+  return std::all_of(block, block + blockLength, [](const Rational& x) { return x == 0; });
+}
+
+}  // namespace
+
+template <class R>
+SSVectorBase<R>::SSVectorBase(int dimension, R epsilon)
+    : DVectorBase<R>(dimension), list_(this->capacity() + 1), epsilon_(std::move(epsilon)) {}
+
+template <class R>
+SSVectorBase<R>& SSVectorBase<R>::operator=(const SSVectorBase& source) {
+  if (this == &source) return *this;
+  zeroAll();
+  setDimension(source.dimension());
+  epsilon_ = source.epsilon_;
+  if (source.setUp_) {
+    list_ = source.list_;
+    copyListed(source);
+  } else {
+    for (int i = 0; i < source.dimension(); ++i) {
+      if (magnitude(source[i]) > epsilon_) appendEntry(i, source[i]);
+    }
+  }
+  return *this;
+}
+
+template <class R>
+void SSVectorBase<R>::assignSettingUpSource(SSVectorBase& source) {
+  source.buildIndex();
+  *this = source;
+}
+
+template <class R>
+void SSVectorBase<R>::loadFromSparse(const SVectorBase<R>& source) {
+  markSetUp(0);
+  for (const auto& [value, index] : source) {
+    assert(index >= 0 && index < this->dimension_);
+    const bool keep = isExact<R> ? value != 0 : magnitude(value) > epsilon_;
+    if (keep) list_.appendIndex(index);
+    this->values_[index] = value;
+    zeroUnless(keep, this->values_[index]);
+  }
+}
+
+template <class R>
+void SSVectorBase<R>::setDimension(int dimension) {
+  if (dimension < this->dimension_) {
+    for (int k = size() - 1; k >= 0; --k) {
+      if (indexAt(k) >= dimension) list_.removeAt(k);
+    }
+  }
+  if (dimension >= list_.capacity()) list_.setCapacity(dimension + 1);
+  DVectorBase<R>::setDimension(dimension, true);
+}
+
+template <class R>
+void SSVectorBase<R>::setEpsilon(R epsilon) {
+  epsilon_ = std::move(epsilon);
+  if (isExact<R> && epsilon_ == 0) markNotSetUp();
+}
+
+template <class R>
+void SSVectorBase<R>::setEntry(int i, R x) {
+  R& entry = VectorBase<R>::operator[](i);
+  if (setUp_ && (entry == 0 || x == 0)) {
+    if (const int k = positionOf(i); k >= 0) {
+      if (x == 0) list_.removeAt(k);
+    } else if (magnitude(x) <= epsilon_) {
+      x = 0;
+    } else {
+      list_.appendIndex(i);
+    }
+  }
+  entry = std::move(x);
+}
+
+template <class R>
+void SSVectorBase<R>::listAbove(R tolerance) {
+  R* const values = this->values_;
+  int* const listed = indexData();
+  const int dimension = this->dimension_;
+  int count = 0;
+  const auto scan = [&](int first, int end) {
+    for (int i = first; i < end; ++i) {
+      const bool keep = !(magnitude(values[i]) <= tolerance);  // Also a NaN, which zeroAll() must be able to find.
+      zeroUnless(keep, values[i]);
+      listed[count] = i;
+      count += keep;
+    }
+  };
+
+  int i = 0;
+  for (; i + blockLength <= dimension; i += blockLength) {
+    if (!isZeroBlock(values + i)) scan(i, i + blockLength);
+  }
+  scan(i, dimension);
+  markSetUp(count);
+}
+
+template <class R>
+void SSVectorBase<R>::dropNegligible() {
+  R* const values = this->values_;
+  int* const listed = indexData();
+  const R tolerance = epsilon_;
+  int count = 0;
+  for (const int i : indices()) {
+    const bool keep = magnitude(values[i]) > tolerance;
+    zeroUnless(keep, values[i]);
+    listed[count] = i;
+    count += keep;
+  }
+  markSetUp(count);
+}
+
+template <class R>
+R SSVectorBase<R>::squaredNorm() const {
+  if (!setUp_) return VectorBase<R>::operator*(*this);
+  R sum(0);
+  for (const int i : list_) addProduct(sum, (*this)[i], (*this)[i]);
+  return sum;
+}
+
+template <class R>
+R SSVectorBase<R>::operator*(const SSVectorBase& v) const {
+  if (!setUp_) return VectorBase<R>::operator*(v);
+  R sum(0);
+  for (int k = size() - 1; k >= 0; --k) addProduct(sum, listedValue(k), v[indexAt(k)]);
+  return sum;
+}
+
+template <class R>
+SSVectorBase<R>& SSVectorBase<R>::operator*=(R factor) {
+  if (setUp_) {
+    for (const int i : list_) this->values_[i] *= factor;
+  } else {
+    VectorBase<R>::operator*=(std::move(factor));
+  }
+  return *this;
+}
+
+template <class R>
+SSVectorBase<R>& SSVectorBase<R>::addScaled(R x, const SVectorBase<R>& v) {
+  if (!setUp_) {
+    VectorBase<R>::addScaled(std::move(x), v);
+    return *this;
+  }
+  bool anyCancelled = false;
+  for (int k = v.size() - 1; k >= 0; --k) {
+    const auto& [value, index] = v.entryAt(k);
+    R& entry = VectorBase<R>::operator[](index);
+    const bool listed = entry != 0;
+    addProduct(entry, x, value);
+    if (magnitude(entry) > epsilon_) {
+      if (!listed) list_.appendIndex(index);
+    } else {
+      entry = listed && !isExact<R> ? cancelled : 0.0;
+      anyCancelled |= listed;
+    }
+  }
+  if (anyCancelled) dropNegligible();
+  return *this;
+}
+
+template <class R>
+SSVectorBase<R>& SSVectorBase<R>::operator+=(const SSVectorBase& v) {
+  VectorBase<R>::operator+=(v);
+  if (setUp_) listAbove(epsilon_);
+  return *this;
+}
+
+template <class R>
+SSVectorBase<R>& SSVectorBase<R>::operator-=(const SSVectorBase& v) {
+  VectorBase<R>::operator-=(v);
+  if (setUp_) listAbove(epsilon_);
+  return *this;
+}
+
+template <class R>
+void SSVectorBase<R>::setToPointwiseProduct(const SSVectorBase& x, const SSVectorBase& y) {
+  assert(x.setUp_ && this != &x && this != &y);
+  zeroAll();
+  for (const int i : x.indices()) {
+    if (y[i] != 0) VectorBase<R>::operator[](i) = x[i] * y[i];
+  }
+  listAbove(epsilon_);
+}
+
+template class SSVectorBase<double>;
+template class SSVectorBase<Rational>;
+
+}  // namespace dorvan
