@@ -1,0 +1,46 @@
+#pragma once
+
+#include <array>
+#include <istream>
+#include <memory>
+#include <streambuf>
+
+struct gzFile_s;
+
+namespace dorvan {
+
+/// Delivers the bytes of a file, decompressed if it is in gzip format and unchanged otherwise.
+/// A read error, or compressed data that is cut or corrupt, makes the reading stream bad(), never just eof().
+class gzstreambuf final : public std::streambuf {
+public:
+  explicit gzstreambuf(const char* fileName);
+
+  bool isOpen() const { return file != nullptr; }
+
+protected:
+  int_type underflow() override;
+
+private:
+  struct Closer {
+    void operator()(gzFile_s* file) const;
+  };
+  using Block = std::array<char, 32 * 1024>;
+
+  std::unique_ptr<gzFile_s, Closer> file;
+  std::unique_ptr<Block> block;
+};
+
+/// The input stream for problem, basis and settings files. It starts out bad() when the file cannot be opened.
+class igzstream final : public std::istream {
+public:
+  explicit igzstream(const char* fileName);
+
+  /// Skips what is left and tells whether the whole file was sound. The checksum of compressed data comes last, so a
+  /// reader that stops at an end marker may not have met it yet.
+  bool endsIntact();
+
+private:
+  gzstreambuf source;
+};
+
+}  // namespace dorvan

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cstdint>
+#include <utility>
+
+#include "dorvan/support/memory.h"
+
+namespace dorvan {
+
+/// A map from K to V in one flat array: open addressing with linear probing over a power-of-two number of slots.
+///
+/// `Keys` supplies `hash(key)`, whose low bits must be well mixed, and `equal(storedKey, key)`. A search may pass any
+/// type that those two accept, so a key need not be built just to be looked up. Each entry keeps its hash: a search
+/// compares keys only where the hashes agree, and growing never hashes again.
+///
+/// At most 70 % of the slots are used or released, so every search ends at a free slot.
+template <class K, class V, class Keys>
+class OpenHashTable {
+public:
+  explicit OpenHashTable(int slots = 0) { rehash(slots); }
+
+  int size() const { return liveCount; }
+
+  /// Stores a pair whose key is not present. Slot numbers and pointers to values become invalid.
+  void insert(const K& key, const V& value) {
+    if (takenCount + 1 > MAX_FILL * slotCount()) rehash(2 * (liveCount + 1));
+    place({key, value, tagOf(key)});
+  }
+
+  /// The slot of the entry with this key, or -1.
+  template <class Key>
+  int findSlot(const Key& key) const {
+    const std::uint32_t tag = tagOf(key);
+    for (int slot = homeOf(tag); entries[slot].tag != ENTRY_FREE; slot = after(slot)) {
+      if (entries[slot].tag == tag && Keys::equal(entries[slot].key, key)) return slot;
+    }
+    return -1;
+  }
+
+  /// The value stored with this key, or null.
+  template <class Key>
+  const V* valueOf(const Key& key) const {
+    const int slot = findSlot(key);
+    return slot < 0 ? nullptr : &entries[slot].value;
+  }
+
+  /// Removes the entry in a slot that findSlot() returned.
+  void release(int slot) {
+    assert(entries[slot].isUsed());
+    entries[slot].tag = ENTRY_RELEASED;
+    --liveCount;
+  }
+
+  void clear() {
+    std::fill(entries.begin(), entries.end(), Entry{});
+    liveCount = takenCount = 0;
+  }
+
+  /// Rebuilds the table with at least this many slots, and never fewer than its entries need.
+  void rehash(int slots) {
+    const auto needed = static_cast<unsigned>(std::max({slots, static_cast<int>(liveCount / MAX_FILL) + 1, MIN_SLOTS}));
+    const Array<Entry> old = std::exchange(entries, Array<Entry>(std::bit_ceil(needed)));
+    liveCount = takenCount = 0;
+    for (const Entry& entry : old) {
+      if (entry.isUsed()) place(entry);
+    }
+  }
+
+  /// For keys that refer to memory that has moved: replaces each by `keyOf(value)`, which must equal it.
+  template <class KeyOf>
+  void relocateKeys(KeyOf keyOf) {
+    for (Entry& entry : entries) {
+      if (entry.isUsed()) entry.key = keyOf(entry.value);
+    }
+  }
+
+private:
+  static constexpr double MAX_FILL = 0.7;
+  static constexpr int MIN_SLOTS = 16;
+
+  // A tag is one of the first two states, or a hash with the ENTRY_USED bit set.
+  static constexpr std::uint32_t ENTRY_FREE = 0;      ///< a search stops here
+  static constexpr std::uint32_t ENTRY_RELEASED = 1;  ///< a search passes, an insertion may stay
+  static constexpr std::uint32_t ENTRY_USED = 1u << 31;
+
+  struct Entry {
+    K key{};
+    V value{};
+    std::uint32_t tag = ENTRY_FREE;
+
+    bool isUsed() const { return (tag & ENTRY_USED) != 0; }
+  };
+
+  template <class Key>
+  static std::uint32_t tagOf(const Key& key) {
+    return Keys::hash(key) | ENTRY_USED;
+  }
+
+  int slotCount() const { return static_cast<int>(entries.size()); }
+  int homeOf(std::uint32_t tag) const { return static_cast<int>(tag & (entries.size() - 1)); }
+  int after(int slot) const { return (slot + 1) & (slotCount() - 1); }
+
+  void place(const Entry& entry) {
+    int slot = homeOf(entry.tag);
+    while (entries[slot].isUsed()) slot = after(slot);
+    if (entries[slot].tag == ENTRY_FREE) ++takenCount;
+    entries[slot] = entry;
+    ++liveCount;
+  }
+
+  Array<Entry> entries;
+  int liveCount = 0;
+  int takenCount = 0;  ///< used and released slots
+};
+
+}  // namespace dorvan
