@@ -1,0 +1,136 @@
+// Conversion, emptying, and the queries that read an LP.
+
+#include "dorvan/lp/lp.h"
+
+#include <ostream>
+
+namespace dorvan {
+
+namespace {
+
+/// How many members of a set have which finite limits. The first three counts overlap.
+struct LimitCounts {
+  int both = 0;
+  int lower = 0;
+  int upper = 0;
+  int none = 0;
+};
+
+template <class R>
+LimitCounts countLimits(const LPVectorSet<R>& set) {
+  LimitCounts counts;
+  for (int k = 0; k < set.memberCount(); ++k) {
+    const bool hasLower = set.lowerLimits[k] > -infinity;
+    const bool hasUpper = set.upperLimits[k] < infinity;
+    counts.both += hasLower && hasUpper;
+    counts.lower += hasLower;
+    counts.upper += hasUpper;
+    counts.none += !hasLower && !hasUpper;
+  }
+  return counts;
+}
+
+}  // namespace
+
+template <class R>
+template <class S>
+DvnLPBase<R>& DvnLPBase<R>::operator=(const DvnLPBase<S>& other) {
+  rows_ = other.rowSet();
+  cols_ = other.colSet();
+  sense_ = other.sense() == SENSE_MIN ? SENSE_MIN : SENSE_MAX;
+  objOffset_ = static_cast<R>(other.objOffset());
+  scaledFlag = other.scaledFlag;
+  scaler = other.scaler;
+  messageOut = other.messageOut;
+  return *this;
+}
+
+template <class R>
+void DvnLPBase<R>::makeEmpty() {
+  rows_.makeEmpty();
+  cols_.makeEmpty();
+  sense_ = SENSE_MAX;
+  objOffset_ = 0;
+  scaledFlag = false;
+  scaler = nullptr;
+}
+
+template <class R>
+int DvnLPBase<R>::nonzeroCount() const {
+  int count = 0;
+  for (int j = 0; j < colCount(); ++j) count += colVector(j).size();
+  return count;
+}
+
+template <class R>
+RowKind DvnLPBase<R>::rowKindAt(int i) const {
+  if (rhsAt(i) >= infinity) return AT_LEAST;
+  if (lhsAt(i) <= -infinity) return AT_MOST;
+  return lhsAt(i) == rhsAt(i) ? EQUATION : RANGED;
+}
+
+template <class R>
+void DvnLPBase<R>::objectiveVector(VectorBase<R>& out) const {
+  out = maxObjectiveVector();
+  if (sense_ == SENSE_MIN) negate(out);
+}
+
+template <class R>
+void DvnLPBase<R>::fetchRow(int i, LPRowRecord<R>& out) const {
+  out.lhs = lhsAt(i);
+  out.rhs = rhsAt(i);
+  out.objective = rowObjectiveAt(i);
+  out.rowVector = rowVector(i);
+}
+
+template <class R>
+void DvnLPBase<R>::fetchCol(int j, LPColRecord<R>& out) const {
+  out.upper = upperAt(j);
+  out.lower = lowerAt(j);
+  out.objective = objectiveAt(j);
+  out.colVector = colVector(j);
+}
+
+template <class R>
+void DvnLPBase<R>::fetchRows(int start, int end, LPRowSetBase<R>& out) const {
+  out.makeEmpty();
+  for (int i = start; i <= end; ++i) out.append(lhsAt(i), rowVector(i), rhsAt(i), rowObjectiveAt(i));
+}
+
+template <class R>
+void DvnLPBase<R>::fetchCols(int start, int end, LPColSetBase<R>& out) const {
+  out.makeEmpty();
+  for (int j = start; j <= end; ++j) out.append(lowerAt(j), colVector(j), upperAt(j), objectiveAt(j));
+}
+
+template <class R>
+void DvnLPBase<R>::describeProblem(std::ostream& stream) const {
+  const LimitCounts cols = countLimits(cols_);
+  const LimitCounts rows = countLimits(rows_);
+  const int nonzeros = nonzeroCount();
+  const double perColumn = static_cast<double>(nonzeros) / colCount();
+
+  stream << "  Columns           : " << colCount() << '\n'
+         << "              boxed : " << cols.both << '\n'
+         << "        lower bound : " << cols.lower << '\n'
+         << "        upper bound : " << cols.upper << '\n'
+         << "               free : " << cols.none << '\n'
+         << "  Rows              : " << rowCount() << '\n'
+         << "             ranged : " << rows.both << '\n'
+         << "                lhs : " << rows.lower << '\n'
+         << "                rhs : " << rows.upper << '\n'
+         << "               free : " << rows.none << '\n'
+         << "  Nonzeros          : " << nonzeros << '\n'
+         << "         per column : " << perColumn << '\n'
+         << "            per row : " << static_cast<double>(nonzeros) / rowCount() << '\n'
+         << "           sparsity : " << perColumn / rowCount() << '\n'
+         << "    min. abs. value : " << static_cast<double>(smallestAbsNonzero(true)) << '\n'
+         << "    max. abs. value : " << static_cast<double>(largestAbsNonzero(true)) << '\n';
+}
+
+template class DvnLPBase<double>;
+template class DvnLPBase<Rational>;
+template DvnLPBase<double>& DvnLPBase<double>::operator=(const DvnLPBase<Rational>&);
+template DvnLPBase<Rational>& DvnLPBase<Rational>::operator=(const DvnLPBase<double>&);
+
+}  // namespace dorvan
