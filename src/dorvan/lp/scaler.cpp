@@ -221,6 +221,11 @@ double DvnScaler::maxColumnFactor() const { return largestFactor(*columnExponent
 double DvnScaler::largestRowRatio(const LP& lp) const { return largestRatio(lp.rowSet()); }
 double DvnScaler::largestColumnRatio(const LP& lp) const { return largestRatio(lp.colSet()); }
 
+DvnScaler::ScalingOrder DvnScaler::scalingOrder(LP& lp) const {
+  if (largestColumnRatio(lp) < largestRowRatio(lp)) return {lp.mutableColSet(), lp.mutableRowSet()};
+  return {lp.mutableRowSet(), lp.mutableColSet()};
+}
+
 void DvnScaler::beginScaling(LP& lp, const char* heading, bool persistent) {
   log(messageOut, DvnOut::NORMAL, heading, persistent ? " (persistent)\n" : "\n");
   bindToLP(lp);

@@ -117,6 +117,13 @@ protected:
   DvnScaler(const DvnScaler&) = default;
   DvnScaler& operator=(const DvnScaler&) = default;
 
+  struct ScalingOrder {
+    LPVectorSet<double>& first;
+    LPVectorSet<double>& second;
+  };
+  /// The rows and the columns of `lp`, led by the direction with the smaller largest ratio; by the rows on a tie.
+  ScalingOrder scalingOrder(LP& lp) const;
+
   /// The first step of every scaleProblem: binds `lp` and reports the heading and the state of the matrix.
   void beginScaling(LP& lp, const char* heading, bool persistent);
   /// The last step: applies the exponents and reports their range and the new state of the matrix.
