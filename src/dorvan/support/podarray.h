@@ -17,7 +17,7 @@ namespace dorvan {
 inline constexpr double defaultGrowth = 1.2;
 
 /// What PodArray, ClassArray and ObjectArray share. Elements are value-initialised when their storage is allocated;
-/// a place that comes into use again still holds what was last written there. A failed allocation changes nothing.
+/// a place that comes into use again may hold an earlier value. A failed allocation changes nothing.
 /// It is a contiguous range, so it converts to std::span.
 template <class T>
 class GrowableArray {
@@ -62,11 +62,7 @@ public:
   void setCapacity(int newCapacity, int newSize = -1) {
     if (newSize < 0) newSize = size_;
     newCapacity = std::max({newCapacity, newSize, 1});
-    if (newCapacity != capacity()) {
-      Block fresh = allocate(newCapacity);
-      std::move(begin(), begin() + std::min(size_, newSize), fresh.get());
-      block_ = std::move(fresh);
-    }
+    if (newCapacity != capacity()) reallocate(newCapacity);
     size_ = newSize;
   }
 
@@ -120,6 +116,24 @@ private:
     std::uninitialized_value_construct_n(elements, length);
     block.get_deleter().length = length;
     return block;
+  }
+
+  void reallocate(int length) {
+    const int kept = std::min(size_, length);
+    if constexpr (std::is_trivially_copyable_v<T>) {
+      // The system enlarges a big block by remapping its pages, which is far cheaper than copying them.
+      if (kept > 0) {
+        T* elements = data();
+        reallocElements(elements, length);
+        static_cast<void>(block_.release());
+        block_ = Block(elements, Release{length});
+        std::uninitialized_value_construct(elements + kept, elements + length);
+        return;
+      }
+    }
+    Block fresh = allocate(length);
+    std::move(begin(), begin() + kept, fresh.get());
+    block_ = std::move(fresh);
   }
 
   void swap(GrowableArray& other) noexcept {
