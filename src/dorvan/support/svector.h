@@ -89,6 +89,11 @@ public:
     for (const auto& entry : *this) smallest = std::min(smallest, magnitude(entry.value));
     return smallest;
   }
+  R squaredNorm() const {
+    R sum(0);
+    for (const auto& entry : *this) addProduct(sum, entry.value, entry.value);
+    return sum;
+  }
   /// Dot product, summed from the first entry to the last.
   R operator*(const VectorBase<R>& dense) const {
     R sum(0);
