@@ -1,0 +1,298 @@
+#pragma once
+
+// The engine of the sparse LU factorization, for double and for Rational.
+//
+// Each pivot pairs a row with a column at a position. U is upper triangular in the order of the positions. It is kept
+// both by rows and by columns, without its diagonal, of which `diag` holds the reciprocals. To solve B x = b is to
+// apply the vectors of L to b in their order and then to substitute through U from the last position to the first; b is
+// indexed by row and x by column. A transposed solve goes the opposite way.
+//
+// Every solve consumes its right side, leaving it all zero, and expects its result to be all zero. No solve allocates.
+// The `eps` of an operation is its zero tolerance; the exact engine ignores it.
+
+#include "dorvan/lu/arithmetic.h"
+#include "dorvan/lu/factorstatus.h"
+#include "dorvan/lu/files.h"
+#include "dorvan/lu/meter.h"
+#include "dorvan/lu/positionheap.h"
+#include "dorvan/lu/rings.h"
+
+namespace dorvan {
+
+template <class R>
+class SVectorBase;
+
+namespace lu {
+
+/// A dense array with a list of the indices at which it may be nonzero. The list has room for one index more
+/// than the dimension, so that a kernel may write an index first and decide whether it counts afterwards.
+template <class R>
+struct Listed {
+  R* val = nullptr;
+  int* idx = nullptr;
+  int count = 0;
+};
+
+/// One linear system with a sparse right side b. A result x that is wanted dense needs no list.
+template <class R>
+struct System {
+  Listed<R> x;
+  Listed<R> b;
+  double eps = 0.0;
+};
+
+/// The positions of U have a vacancy before each block of this many pivots. An update that moves a pivot further back
+/// then shifts its new neighbours only as far as the nearest vacancy, instead of all the pivots that it passes.
+inline constexpr int pivotsPerBlock = 32;
+inline constexpr int vacant = -1;
+
+constexpr int positionOfStage(int stage) { return stage + stage / pivotsPerBlock + 1; }
+/// The number of pivots before a position, give or take one for each update.
+constexpr int stageOfPosition(int position) { return position - position / (pivotsPerBlock + 1) - 1; }
+
+/// The capacity for a line that has outgrown its stretch, with slack so that it need not move again at once.
+constexpr int roomFor(int length) { return length + length / 2 + 2; }
+
+}  // namespace lu
+
+template <class R>
+class CLUFactorBase {
+  using Operand = lu::Operand<R>;
+
+public:
+  using Listed = lu::Listed<R>;
+  using System = lu::System<R>;
+  using Columns = const SVectorBase<R>* const*;
+
+  // Storage (clufactor.cpp)
+
+  /// Back to FACTOR_UNLOADED and dimension 0. The memory is kept for the next matrix.
+  void reset();
+  /// The same, and the memory is released.
+  void freeArrays();
+
+  // Any of these may move every line of its file.
+  void growRow(int row, int capacity);
+  void growColumn(int col, int capacity);
+  void growColumnWithValues(int col, int capacity);
+  void packRows() { u.row.pack(lu::Content::ENTRIES); }
+  void packColumns() { u.col.pack(lu::Content::INDICES); }
+  void packColumnsWithValues() { u.col.pack(lu::Content::ENTRIES); }
+
+  void reserveRowFile(double size) { u.row.reserve(size); }
+  void reserveColumnFile(double size) { u.col.reserve(size); }
+  void reserveColumnFileWithValues(double size);
+  void reserveLFile(int size);
+  void clearPermutations();
+  /// Appends a vector of `length` entries to L and returns the place of its first.
+  int newLColumn(int length, int row);
+
+  void debugDump() const;
+  bool checkConsistency() const { return true; }
+
+  // Factorization (factorize.cpp, markowitz.cpp)
+
+  /// Factorizes the first `dimension` columns; `status` tells the outcome. A pivot must exceed `threshold` times the
+  /// largest magnitude in its row, unless it is alone in its row or column.
+  void factorize(Columns columns, const R& threshold, double eps = 0.0);
+  /// Sets FACTOR_TIME_LIMIT when the factorizations have used up `timeLimit`. Never true in floating point.
+  bool timeLimitHit();
+
+  // Solves of B x = b (solve.cpp). `keep`, unless null, receives the spike: b after L, which is what a Forrest-Tomlin
+  // update makes a column of U.
+
+  void solveDense(R* x, R* b);
+  void solveSparseForUpdate(System& system, Listed* keep);
+  void solveSparseUnlisted(System& system);
+  /// Lists x only with Forrest-Tomlin updates.
+  void solveDenseForUpdate(double eps, Listed& x, R* b, Listed& keep);
+
+  void solveWithL(R* b);
+  void solveWithLSparse(double eps, Listed& b);
+  void solveWithU(R* x, R* b);
+  void solveWithUListed(double eps, Listed& x, R* b);
+  void solveWithUSparse(System& system, Listed* keep = nullptr);
+  void solveWithUSparseUnlisted(System& system);
+  void applyEtasRight(R* x);
+  void applyEtasRightSparse(double eps, Listed& x);
+  void applyEtasRightUnlisted(R* x) { applyEtasRight(x); }
+
+  /// Gives up a dense solve that has work to do but no time: clears b and returns true.
+  bool abandonAtTimeLimit(R* b);
+  /// Puts the list in ascending order and drops the negligible entries.
+  void sortList(double eps, Listed& x);
+
+  // Solves of x^T B = b^T (solvetransposed.cpp)
+
+  void solveTransposedDense(R* x, R* b);
+  void solveTransposedDenseListed(double eps, Listed& x, R* b);
+  /// In floating point it may finish densely; x is then complete, but its count is 0.
+  void solveTransposed(System& system);
+  /// Always lists x, in the pivot order of L.
+  void solveTransposedListed(System& system);
+  void solveTransposedSparseUnlisted(System& system);
+
+  /// When `checked`, floating-point values that are out of all proportion draw a warning on standard error.
+  void solveWithUTransposed(R* x, R* b, bool checked = true);
+  void solveWithUTransposedSparse(System& system);
+  void solveWithUTransposedSparseUnlisted(System& system);
+  void applyRowEtasTransposed(R* x);
+  void applyRowEtasTransposedSparse(double eps, Listed& x);
+  void applyRowEtasTransposedUnlisted(R* x) { applyRowEtasTransposed(x); }
+  void applyEtasTransposed(R* b);
+  void applyEtasTransposedSparse(double eps, Listed& b);
+  void solveWithLTransposed(R* x);
+  void solveWithLTransposedListed(double eps, Listed& x);
+  void solveWithLTransposedSparse(double eps, Listed& x);
+  void solveWithLTransposedUnlisted(R* x) { solveWithLTransposed(x); }
+
+  // Two or three systems in one call (solveseveral.cpp). Each gets the result that it would get alone. The spike is
+  // that of the first, and "Dense" means that the further results are not listed.
+
+  void solveForUpdate2(System& first, System& second, Listed* keep);
+  void solveForUpdate3(System& first, System& second, System& third, Listed* keep);
+  void solveForUpdate2Dense(System& first, System& second, Listed* keep);
+  void solveForUpdate3Dense(System& first, System& second, System& third, Listed* keep);
+  void solveTransposed2(System& first, System& second);
+  void solveTransposed3(System& first, System& second, System& third);
+  void solveTransposed2Dense(System& first, System& second);
+  void solveTransposed3Dense(System& first, System& second, System& third);
+  void solveDense2(R* x, R* b, R* y, R* d);
+  void solveDense2ForUpdate(double eps, Listed& x, R* b, R* y, R* d, Listed& keep);
+  void solveTransposedDense2(R* x, R* b, R* y, R* d);
+
+  void solveWithL2(R* b, R* d);
+  void solveWithL2Sparse(System& first, System& second);
+  void solveWithL3Sparse(System& first, System& second, System& third);
+  void solveWithU2(R* x, R* b, R* y, R* d);
+  void solveWithU2Listed(double eps, Listed& x, R* b, Listed& y, R* d);
+  void solveWithU2SparseUnlisted(System& first, System& second);
+  void applyEtasRight2(R* x, R* y);
+  void solveWithUTransposed2(R* x, R* b, R* y, R* d);
+  void applyRowEtasTransposed2(R* x, R* y);
+  void applyEtasTransposed2(R* b, R* d);
+  void solveWithLTransposed2(R* x, R* y);
+
+  // Replacing a column (update.cpp). A singular result leaves FACTOR_SINGULAR.
+
+  /// Consumes the spike, also when it throws DvnStatusException for a singular result. A count of 0 says that the
+  /// spike is dense and has no list.
+  void forrestTomlinUpdate(int col, R* spike, int count, const int* list);
+  /// `eta` is B^-1 times the new column, and is consumed.
+  void etaUpdate(int col, R* eta, const int* etaIdx, int n);
+  void etaUpdateKeepVector(int col, const R* eta, const int* etaIdx, int n);
+
+  FactorStatus status = FACTOR_UNLOADED;
+  int dimension = 0;
+  int uNonzeroCount = 0;  ///< with the diagonal
+  R initialMaxAbs = 1;    ///< the largest magnitude in the loaded matrix
+  R maxAbs = 1;           ///< the largest off the diagonal of U, and among what the updates have added
+
+  // The sizes of the files, relative to the nonzeros of the matrix.
+  double rowMemoryFactor = 5.0;
+  double colMemoryFactor = 5.0;
+  double lMemoryFactor = 1.0;
+
+  Array<int> pivotRowAt;
+  Array<int> pivotColAt;
+  Array<int> positionOfRow;
+  Array<int> positionOfCol;
+
+  lu::LFile<R> l;
+  Array<R> diag;  ///< by row
+  struct {
+    lu::UFile<R> row;
+    lu::UFile<R> col;
+  } u;
+
+  Array<R> work;  ///< all zero between operations; a caller may build a right side in it
+  lu::Meter factorizations;
+  double timeLimit = -1.0;  ///< in seconds of `factorizations`; negative for none
+
+private:
+  /// The state of a factorization in progress. The active submatrix, of the rows and columns not yet pivoted, lies in
+  /// the files of U: a row holds its active entries, and a column lists its active rows after its pivoted ones.
+  struct WorkData {
+    struct RowState {
+      R bound = 0;            ///< the threshold times the largest magnitude in the row: what a pivot must exceed
+      int offset = 0;         ///< of a candidate's pivot
+      std::int64_t cost = 0;  ///< a candidate's Markowitz cost
+    };
+
+    void init(int n);
+    void clear() { *this = WorkData(); }
+
+    int stage = 0;  ///< the pivots made so far
+    double pivotEps = 0.0;
+    Array<int> activeCount;  ///< by column
+    Array<int> mark;         ///< by column: the L entry of the last updated row that holds the column
+    Array<RowState> row;
+    Array<char> boundIsKnown;
+    lu::Rings rowCountRing;  ///< ring k holds the active rows of length k; the last ring holds the candidates
+    lu::Rings colCountRing;  ///< ring k holds the active columns with k active rows
+    int candidates = 0;      ///< the number of that last ring
+  };
+
+  struct Pivot {
+    int row = lu::vacant;
+    int col = lu::vacant;
+    int offset = 0;   ///< in the row
+    int partner = 0;  ///< the length of the line that crosses the one searched
+  };
+
+  bool mayContinue() { return status == FACTOR_OK && !timeLimitHit(); }
+  bool usesEtas() const { return l.updateKind == ETA_UPDATE; }
+  int positionCount() const { return static_cast<int>(pivotRowAt.size()); }
+  void allocateArrays();
+
+  void setupWorkMatrix(Columns columns, double eps);
+  bool layOutFiles(Columns columns);
+  bool loadColumn(int col, const SVectorBase<R>& column, double eps);
+  void recordPivot(int col, int row, Operand value);
+  void pivotColumnSingletons();
+  void pivotRowSingletons();
+  int* activeRows(int col) { return u.col.indices(col) + u.col.length(col) - data.activeCount[col]; }
+  int retireFromColumn(int col, int row);
+  int openMultipliers(int pivotRow, int col);
+  void takeMultiplier(int row, int col, int lPosition, Operand pivot);
+  int pivotOnRowSingleton(int row);
+  void buildLRowCopy();
+  int buildColumnValues();
+
+  void buildCountRings();
+  void releaseCountRings();
+  void eliminateActiveSubmatrix(double eps, const R& threshold);
+  void removeRowSingletons();
+  void removeColumnSingletons();
+  bool chooseMarkowitzPivots(const R& threshold);
+  Pivot searchRow(int row, const R& threshold);
+  Pivot searchColumn(int col, const R& threshold);
+  const R& pivotBound(int row, const R& threshold);
+  void addCandidate(const Pivot& pivot, int count);
+  void eliminateWithPivot(int row, int offset, double eps);
+  void updateActiveRow(int row, int lPosition, int pivotRow, int pivotCol, Operand pivot, double eps);
+  void dropFromColumn(int col, int row);
+  void addFill(int row, int fillCount, Operand multiplier, double eps);
+  void noteRowChange(int row);
+
+  void finishLDensely(double eps, Listed& b, int position);
+  void finishUDensely(double eps, Listed& x, R* b, int position);
+  void applyRowEtasSparse(double eps, Listed& b);
+  void solveTransposedDenseUpToL(R* x, R* b);
+  void solveTransposedUpToL(System& system);
+
+  void removeColumn(int col);
+  int insertSpike(int col, R* spike, int count, const int* list);
+  void movePivotBehind(int from, int target);
+  void eliminateSpikedRow(int row, int oldPosition);
+  void moveIntoU(int row, int col, R& value);
+
+  WorkData data;
+  lu::HeapStorage heapStorage;
+  Array<int> indexScratch;
+};
+
+using CLUFactor = CLUFactorBase<double>;
+using CLUFactorRational = CLUFactorBase<Rational>;
+
+}  // namespace dorvan

@@ -1,0 +1,272 @@
+// The factorization up to its nucleus, which is in markowitz.cpp. A pivot that is alone in its column or in its row
+// causes no fill, and a simplex basis consists mostly of such singletons, so they are peeled off first.
+
+#include <algorithm>
+
+#include "dorvan/lu/clufactor.h"
+#include "dorvan/support/svector.h"
+#include "dorvan/support/tolerances.h"
+
+namespace dorvan {
+
+using namespace lu;
+
+template <class R>
+void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps) {
+  const ScopedTimer timed(*factorizations.timer);
+  ++factorizations.count;
+  // An operation that ran out of memory may have left values behind.
+  if (status != FACTOR_OK) std::for_each(work.begin(), work.end(), [](R& x) { setZero(x); });
+  status = FACTOR_OK;
+  l.factorVectors = l.vectorCount = 0;
+  allocateArrays();
+  data.pivotEps = ThreadTolerances::pivotEps();
+
+  setupWorkMatrix(columns, eps);
+  if (mayContinue()) pivotColumnSingletons();
+  if (mayContinue()) pivotRowSingletons();
+  if (data.stage < dimension && mayContinue()) {
+    buildCountRings();
+    eliminateActiveSubmatrix(eps, threshold);
+    releaseCountRings();
+  }
+  l.factorVectors = l.vectorCount;
+
+  if (status == FACTOR_OK) {
+    buildLRowCopy();
+    uNonzeroCount = buildColumnValues();
+  }
+}
+
+template <class R>
+bool CLUFactorBase<R>::timeLimitHit() {
+  if (!isExact<R> || timeLimit < 0 || factorizations.timer->elapsed() < timeLimit) return false;
+  status = FACTOR_TIME_LIMIT;
+  return true;
+}
+
+/// A pivot that is too small spoils the status, but the phase that met it goes on.
+template <class R>
+void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
+  const int stage = data.stage++;
+  const int position = positionOfStage(stage);
+  pivotRowAt[position] = row;
+  pivotColAt[position] = col;
+  positionOfRow[row] = positionOfCol[col] = position;
+  l.rowOrder[stage] = row;
+  l.rowPosition[row] = stage;
+  setReciprocal(diag[row], value);
+  if constexpr (!isExact<R>) {
+    if (!(std::abs(value) >= data.pivotEps)) status = FACTOR_SINGULAR;
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
+  initialMaxAbs = 0;
+  bool regular = layOutFiles(columns);
+  for (int col = 0; regular && col < dimension; ++col) regular = loadColumn(col, *columns[col], eps);
+  if (!regular) status = FACTOR_SINGULAR;
+}
+
+/// Gives every row and column exactly the room for its entries. Unit columns need none. False if a column is empty.
+template <class R>
+bool CLUFactorBase<R>::layOutFiles(Columns columns) {
+  u.row.clear(dimension);
+  u.col.clear(dimension);
+  auto* const rows = u.row.stretch.data();
+  auto* const cols = u.col.stretch.data();
+
+  int nonzeros = 0;
+  for (int col = 0; col < dimension; ++col) {
+    const SVectorBase<R>& column = *columns[col];
+    if (column.empty()) return false;
+    cols[col].begin = nonzeros;
+    if (column.size() == 1) continue;
+    cols[col].capacity = column.size();
+    nonzeros += column.size();
+    for (const Nonzero<R>& entry : column) ++rows[entry.index].capacity;
+  }
+  for (int row = 1; row < dimension; ++row) rows[row].begin = rows[row - 1].begin + rows[row - 1].capacity;
+
+  reserveRowFile(nonzeros * rowMemoryFactor);
+  reserveColumnFile(nonzeros * colMemoryFactor);
+  reserveLFile(static_cast<int>(nonzeros * lMemoryFactor));
+  u.row.fileUsed = u.col.fileUsed = nonzeros;
+  u.row.allocateUsed(Content::ENTRIES);
+  u.col.allocateUsed(Content::INDICES);
+  return true;
+}
+
+/// Enters a column into both files, or pivots on it at once if it is a singleton. False if that proves B singular.
+template <class R>
+bool CLUFactorBase<R>::loadColumn(int col, const SVectorBase<R>& column, double eps) {
+  const auto counts = [eps](const Nonzero<R>& entry) { return exceeds(entry.value, eps); };
+  const Nonzero<R>* first = column.begin();
+  while (first != column.end() && !counts(*first)) ++first;
+  if (first == column.end()) return false;
+
+  if (first + 1 == column.end() || std::none_of(first + 1, column.end(), counts)) {
+    if (positionOfRow[first->index] != vacant) return false;
+    raiseToMagnitude(initialMaxAbs, first->value);
+    recordPivot(col, first->index, first->value);
+    data.activeCount[col] = 0;
+    return true;
+  }
+
+  int* rows = u.col.indices(col);
+  int length = 0;
+  for (const Nonzero<R>& entry : std::span(first, column.end())) {
+    if (!counts(entry)) continue;
+    rows[length++] = entry.index;
+    u.row.append(entry.index, col, entry.value);
+    raiseToMagnitude(initialMaxAbs, entry.value);
+  }
+  u.col.stretch[col].length = data.activeCount[col] = length;
+  return true;
+}
+
+/// Takes a row out of the active part of a column and returns how many rows remain there.
+template <class R>
+int CLUFactorBase<R>::retireFromColumn(int col, int row) {
+  int* active = activeRows(col);
+  int* found = active;
+  while (*found != row) ++found;
+  std::swap(*found, *active);
+  return --data.activeCount[col];
+}
+
+/// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows.
+template <class R>
+void CLUFactorBase<R>::pivotColumnSingletons() {
+  for (int done = 0; done < data.stage; ++done) {
+    const int pivotRow = l.rowOrder[done];
+    const Line<R> line = u.row.line(pivotRow);
+    for (int j = 0; j < line.length; ++j) {
+      const int col = line.idx[j];
+      const int remaining = retireFromColumn(col, pivotRow);
+      if (remaining > 1) continue;
+      if (remaining == 0 || positionOfRow[*activeRows(col)] != vacant) {
+        status = FACTOR_SINGULAR;
+        return;
+      }
+      const int row = *activeRows(col);
+      --u.col.stretch[col].length;
+      const int offset = u.row.find(row, col);
+      recordPivot(col, row, u.row.values(row)[offset]);
+      u.row.removeAt(row, offset);
+    }
+  }
+}
+
+/// Takes the active rows out of a pivot column and names those other than the pivot row in a new vector of L, unless
+/// there are none. Returns the place of that vector, which is the last in L and still lacks its values.
+template <class R>
+int CLUFactorBase<R>::openMultipliers(int pivotRow, int col) {
+  const int count = data.activeCount[col];
+  const int first = count > 1 ? newLColumn(count - 1, pivotRow) : l.entryCount();
+  const int* active = activeRows(col);
+  std::remove_copy(active, active + count, l.idx.data() + first, pivotRow);
+  u.col.stretch[col].length -= count;
+  return first;
+}
+
+/// Moves a row's entry in the pivot column to L.
+template <class R>
+void CLUFactorBase<R>::takeMultiplier(int row, int col, int lPosition, Operand pivot) {
+  const int offset = u.row.find(row, col);
+  setQuotient(l.val[lPosition], u.row.values(row)[offset], pivot);
+  u.row.removeAt(row, offset);
+}
+
+/// Returns the place of the multipliers, as `openMultipliers` does.
+template <class R>
+int CLUFactorBase<R>::pivotOnRowSingleton(int row) {
+  const int col = *u.row.indices(row);
+  Operand pivot = *u.row.values(row);
+  recordPivot(col, row, pivot);
+  u.row.stretch[row].length = 0;
+  const int first = openMultipliers(row, col);
+  for (int k = first, end = l.entryCount(); k < end; ++k) takeMultiplier(l.idx[k], col, k, pivot);
+  return first;
+}
+
+template <class R>
+void CLUFactorBase<R>::pivotRowSingletons() {
+  if (data.stage == dimension) return;
+  int* queue = indexScratch.data();
+  int queued = 0;
+  for (int row = 0; row < dimension; ++row) {
+    queue[queued] = row;
+    queued += (positionOfRow[row] == vacant) & (u.row.length(row) == 1);
+  }
+
+  for (int done = 0; done < queued; ++done) {
+    const int first = pivotOnRowSingleton(queue[done]);
+    const int end = l.entryCount();
+    // Even an empty vector counts when a transposed solve judges how dense L is.
+    if (first == end) newLColumn(0, queue[done]);
+    for (int k = first; k < end; ++k) {
+      const int length = u.row.length(l.idx[k]);
+      if (length == 1) queue[queued++] = l.idx[k];
+      if (length == 0) {
+        status = FACTOR_SINGULAR;
+        return;
+      }
+    }
+  }
+}
+
+/// Indexes L by pivot position, both by columns and by rows.
+template <class R>
+void CLUFactorBase<R>::buildLRowCopy() {
+  const int entries = l.entryCount();
+  l.columnBegin.resize(dimension + 1);
+  l.columnBegin[dimension] = entries;
+  l.firstPosition = dimension;
+  for (int k = l.factorVectors - 1; k >= 0 && l.begin[k + 1] > 0; --k) {
+    const int position = l.rowPosition[l.vectorRow[k]];
+    while (--l.firstPosition > position) l.columnBegin[l.firstPosition] = l.begin[k + 1];
+    l.columnBegin[position] = l.begin[k];
+  }
+
+  // Each row's end is counted down to its beginning while the row is filled from the back.
+  l.rowBegin.assign(dimension + 1, 0);
+  for (int j = 0; j < entries; ++j) ++l.rowBegin[l.rowPosition[l.idx[j]]];
+  for (int p = l.firstPosition; p < dimension; ++p) l.rowBegin[p + 1] += l.rowBegin[p];
+  l.rowIdx.resize(entries);
+  l.rowVal.resize(entries);
+  for (int k = l.factorVectors - 1; k >= 0; --k) {
+    const int pivotRow = l.vectorRow[k];
+    const Line<R> vector = l.vector(k);
+    for (int j = 0; j < vector.length; ++j) {
+      const int slot = --l.rowBegin[l.rowPosition[vector.idx[j]]];
+      l.rowIdx[slot] = pivotRow;
+      l.rowVal[slot] = vector.val[j];
+    }
+  }
+}
+
+/// Copies U from its rows to its columns, whose stretches are large enough. Returns the nonzeros of U.
+template <class R>
+int CLUFactorBase<R>::buildColumnValues() {
+  reserveColumnFileWithValues(u.col.fileSize);
+  for (auto& column : u.col.stretch) column.length = 0;
+  R largest = 0;
+  int nonzeros = dimension;
+  for (int row = 0; row < dimension; ++row) {
+    const Line<R> line = u.row.line(row);
+    for (int j = 0; j < line.length; ++j) {
+      u.col.append(line.idx[j], row, line.val[j]);
+      raiseToMagnitude(largest, line.val[j]);
+    }
+    nonzeros += line.length;
+  }
+  maxAbs = std::move(largest);
+  return nonzeros;
+}
+
+template class CLUFactorBase<double>;
+template class CLUFactorBase<Rational>;
+
+}  // namespace dorvan

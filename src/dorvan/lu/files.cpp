@@ -1,0 +1,81 @@
+#include "dorvan/lu/files.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "dorvan/support/rational.h"
+
+namespace dorvan::lu {
+namespace {
+
+/// Moves a line's entries to a place that lies before them or does not overlap them.
+template <class R>
+void relocate(UFile<R>& file, typename UFile<R>::Stretch& line, int destination, Content content) {
+  if (line.begin == destination) return;
+  const int end = line.begin + line.length;
+  std::copy(file.idx.data() + line.begin, file.idx.data() + end, file.idx.data() + destination);
+  if (content == Content::ENTRIES) {
+    std::move(file.val.data() + line.begin, file.val.data() + end, file.val.data() + destination);
+  }
+  line.begin = destination;
+}
+
+}  // namespace
+
+template <class R>
+void UFile<R>::clear(int lines) {
+  stretch.assign(lines + 1, Stretch{});
+  order.resetToSequence(lines);
+  fileUsed = 0;
+}
+
+template <class R>
+void UFile<R>::reserve(double size) {
+  fileSize = std::max(fileSize, static_cast<int>(std::min<double>(size, std::numeric_limits<int>::max())));
+}
+
+template <class R>
+void UFile<R>::allocateUsed(Content content) {
+  assert(fileUsed <= fileSize);
+  const auto used = static_cast<std::size_t>(fileUsed);
+  if (idx.size() < used) idx.resize(used + used / 4);
+  if (content == Content::ENTRIES && val.size() < used) val.resize(idx.size());
+}
+
+template <class R>
+void UFile<R>::grow(int i, int capacity, Content content, double memoryFactor, double growth) {
+  Stretch& line = stretch[i];
+  assert(capacity >= line.length);
+  const bool isLast = order.back(0) == i;
+
+  if (fileSize - fileUsed < capacity - (isLast ? line.capacity : 0)) {
+    pack(content);
+    if (fileUsed * memoryFactor + capacity > fileSize) reserve(fileUsed * growth + capacity);
+  }
+
+  const int destination = isLast ? line.begin : fileUsed;
+  fileUsed = destination + capacity;
+  allocateUsed(content);
+  if (!isLast) {
+    stretch[order.previous(i)].capacity += line.capacity;
+    order.moveBefore(order.head(0), i);
+    relocate(*this, line, destination, content);
+  }
+  line.capacity = capacity;
+}
+
+template <class R>
+void UFile<R>::pack(Content content) {
+  fileUsed = 0;
+  for (int i = order.front(0); i != order.head(0); i = order.next(i)) {
+    relocate(*this, stretch[i], fileUsed, content);
+    stretch[i].capacity = stretch[i].length;
+    fileUsed += stretch[i].length;
+  }
+  stretch[order.head(0)].capacity = 0;
+}
+
+template struct UFile<double>;
+template struct UFile<Rational>;
+
+}  // namespace dorvan::lu

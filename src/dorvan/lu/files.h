@@ -1,0 +1,124 @@
+#pragma once
+
+// The storage of the factors. A "file" keeps many sparse lines, rows or columns, in one pair of arrays.
+
+#include <cassert>
+#include <utility>
+
+#include "dorvan/lu/factorstatus.h"
+#include "dorvan/lu/rings.h"
+#include "dorvan/support/memory.h"
+
+namespace dorvan::lu {
+
+/// The entries of one row or column. Valid until its file next grows or is packed.
+template <class R>
+struct Line {
+  const int* idx;
+  const R* val;
+  int length;
+};
+
+/// What has to move when a line moves. During a factorization the columns have no values.
+enum class Content { INDICES, ENTRIES };
+
+/// The rows, or the columns, of U. Each line owns a stretch of the file, and the stretches tile its used part in the
+/// order of a ring. A line that outgrows its stretch moves to the end and leaves the stretch to its predecessor; the
+/// file is packed only when the free tail runs out. The entries of a line are in no particular order.
+template <class R>
+struct UFile {
+  struct Stretch {
+    int begin = 0;
+    int length = 0;
+    int capacity = 0;
+  };
+
+  int length(int i) const { return stretch[i].length; }
+  int* indices(int i) { return idx.data() + stretch[i].begin; }
+  R* values(int i) { return val.data() + stretch[i].begin; }
+  Line<R> line(int i) const {
+    return {idx.data() + stretch[i].begin, val.data() + stretch[i].begin, stretch[i].length};
+  }
+
+  /// The offset of `index` in line i, which must hold it.
+  int find(int i, int index) const {
+    const int* first = idx.data() + stretch[i].begin;
+    int offset = stretch[i].length - 1;
+    while (assert(offset >= 0), first[offset] != index) --offset;
+    return offset;
+  }
+
+  /// The line must have room.
+  template <class Value>
+  void append(int i, int index, Value&& value) {
+    assert(stretch[i].length < stretch[i].capacity);
+    const int slot = stretch[i].begin + stretch[i].length++;
+    idx[slot] = index;
+    val[slot] = std::forward<Value>(value);
+  }
+
+  /// The line's last entry fills the gap.
+  void removeAt(int i, int offset) {
+    const int slot = stretch[i].begin + offset;
+    const int last = stretch[i].begin + --stretch[i].length;
+    idx[slot] = idx[last];
+    val[slot] = std::move(val[last]);
+  }
+  void remove(int i, int index) { removeAt(i, find(i, index)); }
+
+  /// Gives the file `lines` lines without entries or room, in the order of their numbers.
+  void clear(int lines);
+  void reserve(double size);
+  /// Makes the arrays cover the used part of the file.
+  void allocateUsed(Content content);
+  /// Widens line i to `capacity`. If the file is still tight after packing, it gets `growth` times its used size.
+  void grow(int i, int capacity, Content content, double memoryFactor, double growth);
+  /// Closes all gaps, so that every capacity equals its length.
+  void pack(Content content);
+
+  Array<Stretch> stretch;  ///< one for each line, and one for the head of the ring
+  Rings order;
+  /// These two are as long as the used part has ever been, so the reserve of the file costs no memory.
+  Array<int> idx;
+  Array<R> val;
+  int fileSize = 0;
+  int fileUsed = 0;
+};
+
+/// L as a sequence of vectors, each of which belongs to a row. A vector of the factorization lists the multiples of its
+/// pivot row that were subtracted from other rows. One vector for each update follows: a row transformation that acts
+/// between L and U (Forrest-Tomlin), or a column transformation that acts on the solution (eta).
+template <class R>
+struct LFile {
+  Line<R> vector(int k) const { return {idx.data() + begin[k], val.data() + begin[k], begin[k + 1] - begin[k]}; }
+  int entryCount() const { return vectorCount == 0 ? 0 : begin[vectorCount]; }
+
+  /// The factorization's entries by pivot position; `columnAt` serves from `firstPosition` on.
+  Line<R> columnAt(int p) const {
+    return {idx.data() + columnBegin[p], val.data() + columnBegin[p], columnBegin[p + 1] - columnBegin[p]};
+  }
+  Line<R> rowAt(int p) const {
+    return {rowIdx.data() + rowBegin[p], rowVal.data() + rowBegin[p], rowBegin[p + 1] - rowBegin[p]};
+  }
+
+  Array<int> idx;
+  Array<R> val;
+  Array<int> begin;  ///< vector k is the entries from begin[k] to begin[k + 1] - 1
+  Array<int> vectorRow;
+  int factorVectors = 0;  ///< the update vectors start here
+  int vectorCount = 0;
+  UpdateKind updateKind = FORREST_TOMLIN_UPDATE;
+
+  // Updates reorder U but not L, which therefore keeps the pivot order of the factorization.
+  Array<int> rowOrder;
+  Array<int> rowPosition;
+  int firstPosition = 0;  ///< L is the identity before this position
+  Array<int> columnBegin;
+
+  // The factorization's entries once more, by rows, for the transposed solves.
+  Array<int> rowBegin;
+  Array<int> rowIdx;
+  Array<R> rowVal;
+};
+
+}  // namespace dorvan::lu

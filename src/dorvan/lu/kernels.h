@@ -1,0 +1,144 @@
+#pragma once
+
+// The inner loops of the solves and updates: what one row or column does to a vector.
+
+#include <algorithm>
+
+#include "dorvan/lu/clufactor.h"
+
+namespace dorvan::lu {
+
+/// A sparse pass gives up its heap when that holds more than a fifth of the positions still to come.
+constexpr bool hasTurnedDense(int pending, int positionsLeft) { return pending > positionsLeft / 5; }
+
+/// x -= factor * line
+template <class R>
+inline void subtractLine(R* __restrict x, Operand<R> factor, Line<R> line) {
+  for (int j = 0; j < line.length; ++j) subtractProduct(x[line.idx[j]], factor, line.val[j]);
+}
+
+/// sum = line . x
+template <class R>
+inline void setDotProduct(R& sum, Line<R> line, const R* x) {
+  setZero(sum);
+  for (int j = 0; j < line.length; ++j) addProduct(sum, line.val[j], x[line.idx[j]]);
+}
+
+/// x -= factor * line, where `pending` holds the positions of the nonzeros of x. A negligible value makes no new one.
+template <class R, class Heap>
+[[gnu::always_inline]] inline void subtractLine(R* __restrict x, Operand<R> factor, Line<R> line, Heap& pending,
+                                                const int* __restrict positionOf, double eps) {
+  for (int j = 0; j < line.length; ++j) {
+    const int i = line.idx[j];
+    const bool wasZero = isZero(x[i]);
+    subtractProduct(x[i], factor, line.val[j]);
+    if (exceeds(x[i], eps)) [[likely]] {
+      pending.push(positionOf[i]);
+    } else if (wasZero) {
+      setZero(x[i]);
+    }
+  }
+}
+
+/// Queues the listed entries of x.
+template <class R, class Heap>
+inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict positionOf) {
+  for (int j = 0, count = x.count; j < count; ++j) pending.push(positionOf[x.idx[j]]);
+}
+
+/// What an entry holds that has cancelled but is still listed.
+inline constexpr double cancellationMarker = 1e-100;
+
+/// Mends the list after x[i] has changed, so that an entry is listed, and once only, exactly if it is not zero.
+/// A negligible value makes no new entry. One that has cancelled gets the marker or, being exact, leaves the list.
+template <class R>
+inline void relist(Listed<R>& x, int i, bool wasZero, double eps) {
+  if (wasZero) {
+    if (exceeds(x.val[i], eps)) {
+      x.idx[x.count++] = i;
+    } else {
+      setZero(x.val[i]);
+    }
+  } else if (isZero(x.val[i])) {
+    if constexpr (isExact<R>) {
+      int* slot = std::find(x.idx, x.idx + x.count, i);
+      *slot = x.idx[--x.count];
+    } else {
+      x.val[i] = cancellationMarker;
+    }
+  }
+}
+
+/// x -= factor * line, with the list kept up.
+template <class R>
+inline void subtractLine(Listed<R>& x, Operand<R> factor, Line<R> line, double eps) {
+  for (int j = 0; j < line.length; ++j) {
+    const int i = line.idx[j];
+    const bool wasZero = isZero(x.val[i]);
+    subtractProduct(x.val[i], factor, line.val[j]);
+    relist(x, i, wasZero, eps);
+  }
+}
+
+/// x[i] -= amount, with the list kept up.
+template <class R>
+inline void subtractFromEntry(Listed<R>& x, int i, const R& amount, double eps) {
+  const bool wasZero = isZero(x.val[i]);
+  x.val[i] -= amount;
+  relist(x, i, wasZero, eps);
+}
+
+/// x -= x[row] * line. The line may have an entry in that row itself.
+template <class R>
+inline void transformByColumn(R* x, int row, Line<R> line, R& factor) {
+  if (isZero(x[row])) return;
+  factor = x[row];
+  subtractLine<R>(x, factor, line);
+}
+
+/// x[row] -= line . x
+template <class R>
+inline void transformByRow(R* x, int row, Line<R> line, R& sum) {
+  setDotProduct(sum, line, x);
+  x[row] -= sum;
+}
+
+/// Zeroes and unlists the entries that do not exceed eps.
+template <class R>
+inline void dropNegligible(Listed<R>& x, double eps) {
+  int kept = 0;
+  for (int j = 0, count = x.count; j < count; ++j) {
+    const int i = x.idx[j];
+    if (exceeds(x.val[i], eps)) [[likely]] {
+      x.idx[kept++] = i;
+    } else {
+      setZero(x.val[i]);
+    }
+  }
+  x.count = kept;
+}
+
+/// `copy` must be all zero before.
+template <class R>
+inline void copyListed(Listed<R>& copy, const Listed<R>& x) {
+  copy.count = x.count;
+  for (int j = 0, count = x.count; j < count; ++j) {
+    const int i = copy.idx[j] = x.idx[j];
+    copy.val[i] = x.val[i];
+  }
+}
+
+/// Lists the entries among the first n that exceed eps, in ascending order, and zeroes the others.
+template <class R>
+void listEntries(Listed<R>& x, int n, double eps) {
+  x.count = 0;
+  for (int i = 0; i < n; ++i) {
+    if (exceeds(x.val[i], eps)) {
+      x.idx[x.count++] = i;
+    } else {
+      setZero(x.val[i]);
+    }
+  }
+}
+
+}  // namespace dorvan::lu

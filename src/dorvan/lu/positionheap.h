@@ -1,0 +1,104 @@
+#pragma once
+
+// A sparse triangular solve must visit the nonzeros of its right side in pivot order while it adds new ones further
+// on. The keys are small distinct integers, so the heap that orders them is a bit for each position, with a second
+// level that has a bit for each word in use. Pushing and popping take constant time and have no branch to mispredict,
+// and a position that is pushed twice is held once.
+
+#include <bit>
+#include <cassert>
+#include <cstdint>
+
+#include "dorvan/support/memory.h"
+
+namespace dorvan::lu {
+
+/// The bits that a PositionHeap borrows. All are clear while no heap exists.
+struct HeapStorage {
+  void reset(int positions) {
+    words.assign(positions / 64 + 1, 0);
+    groups.assign(words.size() / 64 + 1, 0);
+  }
+
+  Array<std::uint64_t> words;
+  Array<std::uint64_t> groups;
+};
+
+enum class HeapOrder { MIN, MAX };
+
+/// Lives on the stack for one pass. Once a position has been popped, only positions beyond it may be pushed.
+template <HeapOrder Order>
+class PositionHeap {
+public:
+  explicit PositionHeap(HeapStorage& storage)
+      : words(storage.words.data()),
+        groups(storage.groups.data()),
+        group(Order == HeapOrder::MIN ? 0 : static_cast<unsigned>(storage.groups.size()) - 1) {}
+  PositionHeap(const PositionHeap&) = delete;
+  PositionHeap& operator=(const PositionHeap&) = delete;
+  ~PositionHeap() { clear(); }
+
+  int size() const { return count; }
+  bool isEmpty() const { return count == 0; }
+
+  void push(int position) {
+    const unsigned word = static_cast<unsigned>(position) / 64;
+    const std::uint64_t before = words[word];
+    const std::uint64_t after = before | bit(position);
+    words[word] = after;
+    groups[word / 64] |= bit(word);
+    count += after != before;
+  }
+
+  int top() {
+    const unsigned word = leadingWord();
+    return static_cast<int>(word * 64 + leadingBit(words[word]));
+  }
+
+  int pop() {
+    const unsigned word = leadingWord();
+    const unsigned offset = leadingBit(words[word]);
+    const std::uint64_t rest = words[word] ^ bit(offset);
+    words[word] = rest;
+    groups[group] ^= std::uint64_t{rest == 0} << word % 64;
+    --count;
+    return static_cast<int>(word * 64 + offset);
+  }
+
+  void clear() {
+    while (count > 0) {
+      const unsigned word = leadingWord();
+      count -= std::popcount(words[word]);
+      words[word] = 0;
+      groups[group] ^= bit(word);
+    }
+  }
+
+private:
+  static std::uint64_t bit(unsigned number) { return std::uint64_t{1} << number % 64; }
+
+  static unsigned leadingBit(std::uint64_t bits) {
+    return Order == HeapOrder::MIN ? __builtin_ctzll(bits) : 63 ^ __builtin_clzll(bits);
+  }
+
+  unsigned leadingWord() {
+    assert(count > 0);
+    while (groups[group] == 0) Order == HeapOrder::MIN ? ++group : --group;
+    return group * 64 + leadingBit(groups[group]);
+  }
+
+  std::uint64_t* words;
+  std::uint64_t* groups;
+  unsigned group;  ///< the groups before this one, in the heap's order, are empty
+  int count = 0;
+};
+
+using MinHeap = PositionHeap<HeapOrder::MIN>;
+using MaxHeap = PositionHeap<HeapOrder::MAX>;
+
+inline void pushMinHeap(MinHeap& heap, int position) { heap.push(position); }
+inline int popMinHeap(MinHeap& heap) { return heap.pop(); }
+inline void pushMaxHeap(MaxHeap& heap, int position) { heap.push(position); }
+inline int popMaxHeap(MaxHeap& heap) { return heap.pop(); }
+
+}  // namespace dorvan::lu

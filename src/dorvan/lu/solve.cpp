@@ -1,0 +1,237 @@
+// B x = b: L by columns from the first position on, the row transformations, U by columns from the last position back,
+// and the etas.
+
+#include <algorithm>
+
+#include "dorvan/lu/clufactor.h"
+#include "dorvan/lu/kernels.h"
+
+namespace dorvan {
+
+using namespace lu;
+
+template <class R>
+void CLUFactorBase<R>::solveDense(R* x, R* b) {
+  if (abandonAtTimeLimit(b)) return;
+  solveWithL(b);
+  solveWithU(x, b);
+  if (usesEtas()) applyEtasRight(x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveSparseForUpdate(System& system, Listed* keep) {
+  solveWithLSparse(system.eps, system.b);
+  solveWithUSparse(system, keep);
+  if (usesEtas()) applyEtasRightSparse(system.eps, system.x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveSparseUnlisted(System& system) {
+  solveWithLSparse(system.eps, system.b);
+  solveWithUSparseUnlisted(system);
+  if (usesEtas()) applyEtasRightUnlisted(system.x.val);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveDenseForUpdate(double eps, Listed& x, R* b, Listed& keep) {
+  solveWithL(b);
+  std::copy_n(b, dimension, keep.val);
+  listEntries(keep, dimension, 0.0);
+  if (usesEtas()) {
+    solveWithU(x.val, b);
+    applyEtasRight(x.val);
+  } else {
+    solveWithUListed(eps, x, b);
+  }
+}
+
+/// The clock that the limit refers to stands still during a solve, so one look at it is enough.
+template <class R>
+bool CLUFactorBase<R>::abandonAtTimeLimit(R* b) {
+  if (!isExact<R> || timeLimit < 0) return false;
+  if (std::all_of(b, b + dimension, [](const R& x) { return isZero(x); }) || !timeLimitHit()) return false;
+  std::for_each(b, b + dimension, [](R& x) { setZero(x); });
+  return true;
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithL(R* b) {
+  for (int k = 0; k < l.factorVectors; ++k) {
+    Operand value = b[l.vectorRow[k]];
+    if (!isZero(value)) subtractLine<R>(b, value, l.vector(k));
+  }
+  if (usesEtas()) return;
+  R sum = 0;
+  for (int k = l.factorVectors; k < l.vectorCount; ++k) transformByRow(b, l.vectorRow[k], l.vector(k), sum);
+}
+
+/// Lists b anew: an entry goes on the list when its turn comes, since nothing changes it after that.
+template <class R>
+void CLUFactorBase<R>::solveWithLSparse(double eps, Listed& b) {
+  R* const values = b.val;
+  int* const list = b.idx;
+  const int* const positionOf = l.rowPosition.data();
+  MinHeap pending(heapStorage);
+  int count = 0;
+  for (int j = 0, listed = b.count, first = l.firstPosition; j < listed; ++j) {
+    const int row = list[j];
+    if (positionOf[row] >= first) {
+      pushMinHeap(pending, positionOf[row]);
+    } else if (!isZero(values[row])) {
+      list[count++] = row;
+    }
+  }
+
+  int denseFrom = dimension;
+  while (!pending.isEmpty()) {
+    const int position = popMinHeap(pending);
+    if (hasTurnedDense(pending.size(), dimension - position)) {
+      denseFrom = position;
+      break;
+    }
+    const int row = l.rowOrder[position];
+    Operand value = values[row];
+    list[count] = row;
+    count += !isZero(value);
+    if (exceeds(value, eps)) subtractLine<R>(values, value, l.columnAt(position), pending, positionOf, 0.0);
+  }
+  b.count = count;
+  finishLDensely(eps, b, denseFrom);
+  if (!usesEtas()) applyRowEtasSparse(eps, b);
+}
+
+template <class R>
+void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
+  R* const values = b.val;
+  int* const list = b.idx;
+  int count = b.count;
+  for (const int end = dimension; position < end; ++position) {
+    const int row = l.rowOrder[position];
+    Operand value = values[row];
+    if (isZero(value)) continue;
+    list[count++] = row;
+    if (exceeds(value, eps)) subtractLine<R>(values, value, l.columnAt(position));
+  }
+  b.count = count;
+}
+
+template <class R>
+void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
+  R sum = 0;
+  for (int k = l.factorVectors, end = l.vectorCount; k < end; ++k) {
+    setDotProduct(sum, l.vector(k), b.val);
+    if (exceeds(sum, eps)) subtractFromEntry(b, l.vectorRow[k], sum, eps);
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithU(R* x, R* b) {
+  for (int position = positionCount() - 1; position >= 0; --position) {
+    const int row = pivotRowAt[position];
+    if (row == vacant || isZero(b[row])) continue;
+    const int col = pivotColAt[position];
+    takeProduct(x[col], b[row], diag[row]);
+    subtractLine<R>(b, x[col], u.col.line(col));
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithUListed(double eps, Listed& x, R* b) {
+  x.count = 0;
+  finishUDensely(eps, x, b, positionCount() - 1);
+}
+
+template <class R>
+void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position) {
+  R* const result = x.val;
+  int* const list = x.idx;
+  int count = x.count;
+  for (; position >= 0; --position) {
+    const int row = pivotRowAt[position];
+    if (row == vacant || isZero(b[row])) continue;
+    const int col = pivotColAt[position];
+    takeProduct(result[col], b[row], diag[row]);
+    if (exceeds(result[col], eps)) [[likely]] {
+      list[count++] = col;
+      subtractLine<R>(b, result[col], u.col.line(col));
+    } else {
+      setZero(result[col]);
+    }
+  }
+  x.count = count;
+}
+
+/// Lists x from the last position to the first.
+template <class R>
+void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
+  const double eps = system.eps;
+  R* const b = system.b.val;
+  R* const result = system.x.val;
+  int* const list = system.x.idx;
+  const int* const positionOf = positionOfRow.data();
+
+  dropNegligible(system.b, eps);
+  if (keep != nullptr) copyListed(*keep, system.b);
+  MaxHeap pending(heapStorage);
+  pushAll(pending, system.b, positionOf);
+
+  int count = 0;
+  int denseFrom = -1;
+  while (!pending.isEmpty()) {
+    const int position = popMaxHeap(pending);
+    const int row = pivotRowAt[position];
+    const int col = pivotColAt[position];
+    takeProduct(result[col], b[row], diag[row]);
+    if (!exceeds(result[col], eps)) [[unlikely]] {
+      setZero(result[col]);
+      continue;
+    }
+    list[count++] = col;
+    subtractLine<R>(b, result[col], u.col.line(col), pending, positionOf, eps);
+    if (hasTurnedDense(pending.size(), stageOfPosition(position))) {
+      denseFrom = position - 1;
+      break;
+    }
+  }
+  system.x.count = count;
+  finishUDensely(eps, system.x, b, denseFrom);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithUSparseUnlisted(System& system) {
+  System listed{{system.x.val, indexScratch.data()}, system.b, system.eps};
+  if (hasTurnedDense(system.b.count, dimension)) {
+    solveWithUListed(system.eps, listed.x, system.b.val);
+  } else {
+    solveWithUSparse(listed);
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::applyEtasRight(R* x) {
+  R factor = 0;
+  for (int k = l.factorVectors; k < l.vectorCount; ++k) transformByColumn(x, l.vectorRow[k], l.vector(k), factor);
+}
+
+template <class R>
+void CLUFactorBase<R>::applyEtasRightSparse(double eps, Listed& x) {
+  R factor = 0;
+  for (int k = l.factorVectors; k < l.vectorCount; ++k) {
+    if (!exceeds(x.val[l.vectorRow[k]], eps)) continue;
+    factor = x.val[l.vectorRow[k]];
+    subtractLine<R>(x, factor, l.vector(k), 0.0);
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::sortList(double eps, Listed& x) {
+  dropNegligible(x, eps);
+  MinHeap indices(heapStorage);
+  for (int j = 0; j < x.count; ++j) pushMinHeap(indices, x.idx[j]);
+  for (int j = 0; j < x.count; ++j) x.idx[j] = popMinHeap(indices);
+}
+
+template class CLUFactorBase<double>;
+template class CLUFactorBase<Rational>;
+
+}  // namespace dorvan

@@ -1,0 +1,246 @@
+// x^T B = b^T: the etas, U by rows from the first position on, the row transformations, and L by rows from the last
+// position back. The vectors of the updates are applied newest first, and transposing exchanges their two kinds.
+
+#include <algorithm>
+#include <iostream>
+
+#include "dorvan/lu/clufactor.h"
+#include "dorvan/lu/kernels.h"
+#include "dorvan/support/tolerances.h"
+
+namespace dorvan {
+
+using namespace lu;
+
+namespace {
+
+/// A sparse solve goes through L densely when its nonzeros and the vectors of L exceed this share of the dimension.
+constexpr double denseLShare = 0.1;
+
+/// A bound that a sane value stays below. Its code, line and text together are the warning's fixed wording.
+struct ValueCheck {
+  const char* code;
+  int line;
+  const char* expression;
+  double bound = 1e40;
+};
+
+constexpr ValueCheck valueRead{"WSOLVE01", 3711, "dvnAbs( x ) < 1e40"};
+constexpr ValueCheck rightSide{"WSOLVE02", 3712, "dvnAbs( vec[c] ) < 1e40"};
+constexpr ValueCheck diagonal{"WSOLVE03", 3722, "dvnAbs( diag[r] ) < 1e40"};
+constexpr ValueCheck quotient{"WSOLVE04", 3727, "dvnAbs( x ) < 1e40"};
+constexpr ValueCheck rowEntry{"WSOLVE05", 3733, "dvnAbs( u.row.val[m] ) < 1e40"};
+constexpr ValueCheck targetBefore{"WSOLVE06", 3734, "dvnAbs( vec[u.row.idx[m]] ) < infinity", infinity};
+constexpr ValueCheck targetAfter{"WSOLVE07", 3736, "dvnAbs( vec[u.row.idx[m]] ) < 1e40"};
+constexpr ValueCheck valueUsed{"WSOLVE08", 3740, "dvnAbs( y ) < 1e40"};
+
+[[gnu::cold, gnu::noinline]] void warn(const ValueCheck& failed) {
+  std::cerr << failed.code << " failed assertion on line " << failed.line
+            << " in file src/clufactor: " << failed.expression << '\n';
+}
+
+inline void check(const ValueCheck& valueCheck, double value) {
+  if (!(std::abs(value) < valueCheck.bound)) warn(valueCheck);
+}
+
+/// One step through U: solves for x, consuming b[col], and passes the result on to the rest of the row.
+template <class R>
+void substitute(R& x, R* b, int col, const R& reciprocal, Line<R> row) {
+  takeProduct(x, b[col], reciprocal);
+  subtractLine<R>(b, x, row);
+}
+
+void substituteChecked(double& x, double* b, int col, double reciprocal, Line<double> row) {
+  const double value = std::exchange(b[col], 0.0);
+  const double result = x = value * reciprocal;
+  check(valueRead, value);
+  check(rightSide, value);
+  check(diagonal, reciprocal);
+  check(quotient, result);
+  for (int j = 0; j < row.length; ++j) {
+    double& target = b[row.idx[j]];
+    check(rowEntry, row.val[j]);
+    check(targetBefore, target);
+    target -= result * row.val[j];
+    check(targetAfter, target);
+  }
+  check(valueUsed, value);
+}
+
+}  // namespace
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedDense(R* x, R* b) {
+  if (abandonAtTimeLimit(b)) return;
+  solveTransposedDenseUpToL(x, b);
+  solveWithLTransposed(x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedDenseListed(double eps, Listed& x, R* b) {
+  solveTransposedDenseUpToL(x.val, b);
+  solveWithLTransposedListed(eps, x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedDenseUpToL(R* x, R* b) {
+  if (usesEtas()) applyEtasTransposed(b);
+  solveWithUTransposed(x, b);
+  if (!usesEtas()) applyRowEtasTransposed(x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposed(System& system) {
+  solveTransposedUpToL(system);
+  if (!isExact<R> && system.x.count + l.factorVectors > denseLShare * dimension) {
+    solveWithLTransposedUnlisted(system.x.val);
+    system.x.count = 0;
+  } else {
+    solveWithLTransposedSparse(system.eps, system.x);
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedListed(System& system) {
+  solveTransposedUpToL(system);
+  solveWithLTransposedSparse(system.eps, system.x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedUpToL(System& system) {
+  if (usesEtas()) applyEtasTransposedSparse(system.eps, system.b);
+  solveWithUTransposedSparse(system);
+  if (!usesEtas()) applyRowEtasTransposedSparse(system.eps, system.x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
+  if (usesEtas()) applyEtasTransposedSparse(system.eps, system.b);
+  solveWithUTransposedSparseUnlisted(system);
+  if (!usesEtas()) applyRowEtasTransposedUnlisted(system.x.val);
+  solveWithLTransposedUnlisted(system.x.val);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithUTransposed(R* x, R* b, bool checked) {
+  for (int position = 0, end = positionCount(); position < end; ++position) {
+    const int col = pivotColAt[position];
+    if (col == vacant || isZero(b[col])) continue;
+    const int row = pivotRowAt[position];
+    if constexpr (!isExact<R>) {
+      if (checked) {
+        substituteChecked(x[row], b, col, diag[row], u.row.line(row));
+        continue;
+      }
+    }
+    substitute(x[row], b, col, diag[row], u.row.line(row));
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
+  const double eps = system.eps;
+  R* const b = system.b.val;
+  R* const result = system.x.val;
+  int* const list = system.x.idx;
+  const int* const positionOf = positionOfCol.data();
+  MinHeap pending(heapStorage);
+  pushAll(pending, system.b, positionOf);
+
+  int count = 0;
+  while (!pending.isEmpty()) {
+    const int position = popMinHeap(pending);
+    const int col = pivotColAt[position];
+    if (!exceeds(b[col], eps)) [[unlikely]] {
+      setZero(b[col]);
+      continue;
+    }
+    const int row = pivotRowAt[position];
+    takeProduct(result[row], b[col], diag[row]);
+    list[count] = row;
+    count += !isZero(result[row]);
+    subtractLine<R>(b, result[row], u.row.line(row), pending, positionOf, eps);
+  }
+  system.x.count = count;
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithUTransposedSparseUnlisted(System& system) {
+  System listed{{system.x.val, indexScratch.data()}, system.b, system.eps};
+  solveWithUTransposedSparse(listed);
+}
+
+template <class R>
+void CLUFactorBase<R>::applyRowEtasTransposed(R* x) {
+  R factor = 0;
+  for (int k = l.vectorCount - 1; k >= l.factorVectors; --k) transformByColumn(x, l.vectorRow[k], l.vector(k), factor);
+}
+
+template <class R>
+void CLUFactorBase<R>::applyRowEtasTransposedSparse(double eps, Listed& x) {
+  Listed local = x;
+  for (int k = l.vectorCount - 1, last = l.factorVectors; k >= last; --k) {
+    Operand value = local.val[l.vectorRow[k]];
+    if (!isZero(value)) subtractLine<R>(local, value, l.vector(k), eps);
+  }
+  x = local;
+}
+
+template <class R>
+void CLUFactorBase<R>::applyEtasTransposed(R* b) {
+  R sum = 0;
+  for (int k = l.vectorCount - 1; k >= l.factorVectors; --k) transformByRow(b, l.vectorRow[k], l.vector(k), sum);
+}
+
+template <class R>
+void CLUFactorBase<R>::applyEtasTransposedSparse(double eps, Listed& b) {
+  // A zero that the caller has listed would be listed again.
+  dropNegligible(b, 0.0);
+  R sum = 0;
+  for (int k = l.vectorCount - 1; k >= l.factorVectors; --k) {
+    setDotProduct(sum, l.vector(k), b.val);
+    if (!isZero(sum)) subtractFromEntry(b, l.vectorRow[k], sum, eps);
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithLTransposed(R* x) {
+  for (int position = dimension - 1, first = l.firstPosition; position > first; --position) {
+    Operand value = x[l.rowOrder[position]];
+    if (!isZero(value)) subtractLine<R>(x, value, l.rowAt(position));
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithLTransposedListed(double eps, Listed& x) {
+  listEntries(x, dimension, 0.0);
+  solveWithLTransposedSparse(eps, x);
+}
+
+template <class R>
+void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
+  R* const values = x.val;
+  int* const list = x.idx;
+  const int* const positionOf = l.rowPosition.data();
+  MaxHeap pending(heapStorage);
+  pushAll(pending, x, positionOf);
+
+  int count = 0;
+  while (!pending.isEmpty()) {
+    const int position = popMaxHeap(pending);
+    const int row = l.rowOrder[position];
+    if (exceeds(values[row], eps)) [[likely]] {
+      list[count++] = row;
+      subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
+    } else {
+      setZero(values[row]);
+    }
+  }
+  std::reverse(list, list + count);
+  x.count = count;
+}
+
+template class CLUFactorBase<double>;
+template class CLUFactorBase<Rational>;
+
+}  // namespace dorvan
