@@ -50,6 +50,14 @@ void LPVectorSet<R>::extendTo(int count) {
 }
 
 template <class R>
+void LPVectorSet<R>::reserve(int count) {
+  if (count <= this->maxVectors()) return;
+  this->setMaxVectors(count);
+  for (DVectorBase<R>* values : {&lowerLimits, &upperLimits, &objectives}) values->setCapacity(count);
+  scaleExponents.setCapacity(count);
+}
+
+template <class R>
 void LPVectorSet<R>::removeAt(int k) {
   SVSetBase<R>::removeAt(k);
   moveValues(this->memberCount(), k);

@@ -69,6 +69,8 @@ public:
   void appendAll(const LPVectorSet& other);
   /// Appends empty members with limits [0, infinity) and objective 0 until there are `count`.
   void extendTo(int count);
+  /// Makes room for `count` members in all, with their values.
+  void reserve(int count);
 
   /// Removes member k; the last member takes its index.
   void removeAt(int k);
@@ -188,6 +190,8 @@ public:
   VectorBase<R>& lowerValues() { return this->lowerLimits; }
   VectorBase<R>& upperValues() { return this->upperLimits; }
   VectorBase<R>& maxObjValues() { return this->objectives; }
+
+  void reserveColumns(int count) { this->reserve(count); }
 
   void appendColumn(SlotKey& keyOut, const R& objective, const R& lower, const SVectorBase<R>& colVector,
                     const R& upper, int exponent = 0) {

@@ -16,6 +16,7 @@ public:
   explicit gzstreambuf(const char* fileName);
 
   bool isOpen() const { return file != nullptr; }
+  bool isCompressed() const;
 
 protected:
   int_type underflow() override;
@@ -35,8 +36,8 @@ class igzstream final : public std::istream {
 public:
   explicit igzstream(const char* fileName);
 
-  /// Skips what is left and tells whether the whole file was sound. The checksum of compressed data comes last, so a
-  /// reader that stops at an end marker may not have met it yet.
+  /// Ends the reading and tells whether the file was free of read errors and damage. The checksum of compressed data
+  /// comes last, so a reader that stops at an end marker may not have met it yet.
   bool endsIntact();
 
 private:

@@ -1,0 +1,86 @@
+#include "dorvan/lp/format/numbers.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace dorvan {
+namespace {
+
+std::string_view withoutSign(std::string_view text) { return text.substr(!text.empty() && isSign(text[0]) ? 1 : 0); }
+
+std::string_view afterDigits(std::string_view text) { return {std::ranges::find_if_not(text, isDigit), text.end()}; }
+
+/// Whether the text is an exponent in the style "D+02" that does more than multiply by one.
+bool isForeignExponent(std::string_view text) {
+  if (text.empty() || toLowerCase(text[0]) != 'd') return false;
+  const std::string_view digits = withoutSign(text.substr(1));
+  const std::size_t firstNonzero = digits.find_first_not_of('0');
+  return firstNonzero != std::string_view::npos && isDigit(digits[firstNonzero]);
+}
+
+/// Tells overflow from underflow for an unsigned decimal number that no double can hold.
+bool isHuge(std::string_view number) {
+  const std::string_view mantissa = number.substr(0, number.find_first_of("eE"));
+  const auto point = static_cast<long>(std::min(mantissa.find('.'), mantissa.size()));
+  const long magnitude = point - static_cast<long>(mantissa.find_first_not_of("0."));
+  if (mantissa.size() == number.size()) return magnitude > 0;
+
+  const std::string_view exponentText = number.substr(mantissa.size() + 1);
+  const std::string_view digits = withoutSign(exponentText);
+  int exponent = std::numeric_limits<int>::max();  // stays when it is out of range itself
+  std::from_chars(digits.data(), digits.data() + digits.size(), exponent);
+  return magnitude + (exponentText[0] == '-' ? -exponent : exponent) > 0;
+}
+
+/// As parseCoefficient, but an overflow is no failure: it gives the machine's infinity.
+bool parseNumber(std::string_view text, double& value) {
+  const std::string_view number = withoutSign(text);
+  if (number.empty() || !(isDigit(number[0]) || number[0] == '.')) return false;
+
+  const char* const end = number.data() + number.size();
+  const auto [stop, error] = std::from_chars(number.data(), end, value);
+  if (error == std::errc::invalid_argument) return false;
+  if (error == std::errc::result_out_of_range) value = isHuge({number.data(), stop}) ? HUGE_VAL : 0.0;
+  if (text[0] == '-') value = -value;
+  return stop == end || (*stop != '/' && !isForeignExponent({stop, end}));
+}
+
+bool parseNumber(std::string_view text, Rational& value) {
+  std::string_view rest = afterDigits(withoutSign(text));
+  if (rest.starts_with('.')) rest = afterDigits(rest.substr(1));
+  return !isForeignExponent(rest) && parseRationalText(text, value);
+}
+
+bool isInfinityWord(std::string_view word) {
+  constexpr std::string_view FULL = "infinity";
+  return (word.size() == 3 || word.size() == FULL.size()) && startsWithWord(word, FULL.substr(0, word.size()));
+}
+
+}  // namespace
+
+bool startsWithWord(std::string_view text, std::string_view word) {
+  return std::ranges::equal(text.substr(0, word.size()), word, {}, toLowerCase);
+}
+
+bool parseCoefficient(std::string_view text, double& value) { return parseNumber(text, value) && std::isfinite(value); }
+
+bool parseCoefficient(std::string_view text, Rational& value) { return parseNumber(text, value); }
+
+template <class R>
+bool parseLimit(std::string_view text, R& value) {
+  if (isInfinityWord(withoutSign(text))) {
+    value = text[0] == '-' ? -infinity : infinity;
+    return true;
+  }
+  if (!parseNumber(text, value)) return false;
+  value = clampedToInfinity(std::move(value));
+  return true;
+}
+
+template bool parseLimit(std::string_view, double&);
+template bool parseLimit(std::string_view, Rational&);
+
+}  // namespace dorvan

@@ -1,0 +1,36 @@
+#pragma once
+
+// What the readers of both formats share.
+
+#include <cmath>
+#include <optional>
+
+#include "dorvan/lp/format/numbers.h"
+#include "dorvan/support/nametable.h"
+
+namespace dorvan {
+
+/// The empty table that a reader fills: the caller's, or a temporary one when the caller has no use for the names.
+class ReadNames {
+public:
+  explicit ReadNames(NameTable* given) : table(given ? *given : own.emplace()) { table.clearAll(); }
+
+  NameTable& get() { return table; }
+
+private:
+  std::optional<NameTable> own;
+  NameTable& table;
+};
+
+/// Adds to a coefficient that the file has given before. False when the sum overflows.
+template <class R>
+bool addFinite(R& sum, const R& term) {
+  sum += term;
+  if constexpr (isExact<R>) {
+    return true;
+  } else {
+    return std::isfinite(sum);
+  }
+}
+
+}  // namespace dorvan
