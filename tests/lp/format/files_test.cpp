@@ -1,9 +1,9 @@
 #include <zlib.h>
 
-#include <cmath>
 #include <random>
 #include <set>
 
+#include "dorvan/lp/format/numbers.h"
 #include "tests/lp/format/problemtext.h"
 #include "tests/support/tempfile.h"
 
@@ -33,17 +33,16 @@ template <class R>
   bool sound = read.rowNames.size() == lp.rowCount() && read.colNames.size() == lp.colCount() &&
                read.intVars.maxIndex() < lp.colCount();
   const auto areLimits = [](const R& a, const R& b) { return dvnAbs(a) <= infinity && dvnAbs(b) <= infinity; };
-  const auto isFinite = [](const R& value) { return !std::is_same_v<R, double> || std::isfinite(double(value)); };
   std::set<std::pair<int, int>> places;
   for (int i = 0; i < lp.rowCount(); ++i) {
     sound = sound && areLimits(lp.lhsAt(i), lp.rhsAt(i));
     for (const auto& entry : lp.rowVector(i)) {
-      sound = sound && places.emplace(i, entry.index).second && entry.value != 0 && isFinite(entry.value) &&
+      sound = sound && places.emplace(i, entry.index).second && entry.value != 0 && fitsDouble(entry.value) &&
               lp.colVector(entry.index)[i] == entry.value;
     }
   }
   for (int j = 0; j < lp.colCount(); ++j) {
-    sound = sound && areLimits(lp.lowerAt(j), lp.upperAt(j)) && isFinite(lp.objectiveAt(j));
+    sound = sound && areLimits(lp.lowerAt(j), lp.upperAt(j)) && fitsDouble(lp.objectiveAt(j));
   }
   return ::testing::AssertionResult(sound && std::ssize(places) == lp.nonzeroCount()) << "inconsistent";
 }

@@ -60,6 +60,8 @@ TYPED_TEST(MpsReader, ReadsSectionsAndRecords) {
       {mps(" x obj inf\n"), errorIn(8)},
       {mps(" x g 1.5D2\n"), errorIn(8)},
       {mps(" x g 1/0\n"), errorIn(8)},
+      {mps(" x g 0.001e999\n"), errorIn(8)},
+      {mps(" x g 1e308 g 1e308\n"), errorIn(8)},
       {mps(" x g 1e999999999\n"), errorIn(8)},
       {mps("", " r g 1 l nan\n"), errorIn(9)},
       {mps(std::string(" x g 1") + '\0' + " l 2\n"), errorIn(8)},
@@ -100,8 +102,7 @@ TEST(MpsNumbers, FractionsAndExtremesAreExactOrRefused) {
 
   EXPECT_EQ(NamedLp<double>(objective("0.1")).lp.objectiveAt(0), 0.1);
   EXPECT_EQ(NamedLp<double>(objective("1000e-999")).lp.objectiveAt(0), 0.0);
-  for (const std::string number : {"1/3", "0.001e999"}) EXPECT_FALSE(NamedLp<double>(objective(number)).ok) << number;
-  EXPECT_FALSE(NamedLp<double>(mps(" x g 1e308 g 1e308\n")).ok);
+  EXPECT_FALSE(NamedLp<double>(objective("1/3")).ok);
 }
 
 TEST(MpsMessages, NameTheSetsAndWhatIsIgnored) {

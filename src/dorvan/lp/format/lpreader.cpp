@@ -209,7 +209,7 @@ private:
 
     const char* const afterSign = cursor + (isSign(*cursor) ? 1 : 0);
     if (isDigit(*afterSign) || *afterSign == '.') {
-      if (!readLPValue(coef, parseCoefficient)) return false;
+      if (!readLPValue(coef, parseCoefficient<R>)) return false;
       pending = Pending::NUMBER;
     } else {
       coef = *cursor == '-' ? -1 : 1;

@@ -65,9 +65,10 @@ bool startsWithWord(std::string_view text, std::string_view word) {
   return std::ranges::equal(text.substr(0, word.size()), word, {}, toLowerCase);
 }
 
-bool parseCoefficient(std::string_view text, double& value) { return parseNumber(text, value) && std::isfinite(value); }
-
-bool parseCoefficient(std::string_view text, Rational& value) { return parseNumber(text, value); }
+template <class R>
+bool parseCoefficient(std::string_view text, R& value) {
+  return parseNumber(text, value) && fitsDouble(value);
+}
 
 template <class R>
 bool parseLimit(std::string_view text, R& value) {
@@ -80,6 +81,8 @@ bool parseLimit(std::string_view text, R& value) {
   return true;
 }
 
+template bool parseCoefficient(std::string_view, double&);
+template bool parseCoefficient(std::string_view, Rational&);
 template bool parseLimit(std::string_view, double&);
 template bool parseLimit(std::string_view, Rational&);
 

@@ -3,6 +3,7 @@
 // Numbers in problem files. They are decimal and independent of the locale; as Rationals they are read exactly and may
 // be fractions. After a failure the value is unspecified.
 
+#include <cmath>
 #include <string_view>
 
 #include "dorvan/support/arithmetic.h"
@@ -18,10 +19,16 @@ constexpr char toLowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<c
 /// Whether the text opens, in any letter case, with a word that is given in lower case.
 bool startsWithWord(std::string_view text, std::string_view word);
 
-/// Reads the finite number that the text opens with. What follows it is ignored, unless ignoring it would change the
-/// value that the author meant: a denominator (for double) or an exponent written with 'D'.
-bool parseCoefficient(std::string_view text, double& value);
-bool parseCoefficient(std::string_view text, Rational& value);
+/// Even a rational problem is first solved in floating point, so its coefficients must not overflow a double.
+template <class R>
+bool fitsDouble(const R& value) {
+  return std::isfinite(static_cast<double>(value));
+}
+
+/// Reads the number that the text opens with, which must fit a double. What follows it is ignored, unless that would
+/// change the value that the author meant: a denominator (for double) or an exponent written with 'D'.
+template <class R>
+bool parseCoefficient(std::string_view text, R& value);
 
 template <class R>
 R clampedToInfinity(R value) {

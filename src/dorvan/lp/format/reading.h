@@ -2,7 +2,6 @@
 
 // What the readers of both formats share.
 
-#include <cmath>
 #include <optional>
 
 #include "dorvan/lp/format/numbers.h"
@@ -26,11 +25,7 @@ private:
 template <class R>
 bool addFinite(R& sum, const R& term) {
   sum += term;
-  if constexpr (isExact<R>) {
-    return true;
-  } else {
-    return std::isfinite(sum);
-  }
+  return fitsDouble(sum);
 }
 
 }  // namespace dorvan
