@@ -198,7 +198,7 @@ void CLUFactorBase<R>::pivotRowSingletons() {
   int queued = 0;
   for (int row = 0; row < dimension; ++row) {
     queue[queued] = row;
-    queued += (positionOfRow[row] == vacant) & (u.row.length(row) == 1);
+    queued += positionOfRow[row] == vacant && u.row.length(row) == 1;
   }
 
   for (int done = 0; done < queued; ++done) {

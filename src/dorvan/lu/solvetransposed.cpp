@@ -2,10 +2,10 @@
 // position back. The vectors of the updates are applied newest first, and transposing exchanges their two kinds.
 
 #include <algorithm>
-#include <iostream>
 
 #include "dorvan/lu/clufactor.h"
 #include "dorvan/lu/kernels.h"
+#include "dorvan/support/messages.h"
 #include "dorvan/support/tolerances.h"
 
 namespace dorvan {
@@ -35,8 +35,7 @@ constexpr ValueCheck targetAfter{"WSOLVE07", 3736, "dvnAbs( vec[u.row.idx[m]] ) 
 constexpr ValueCheck valueUsed{"WSOLVE08", 3740, "dvnAbs( y ) < 1e40"};
 
 [[gnu::cold, gnu::noinline]] void warn(const ValueCheck& failed) {
-  std::cerr << failed.code << " failed assertion on line " << failed.line
-            << " in file src/clufactor: " << failed.expression << '\n';
+  logError(failed.code, " failed assertion on line ", failed.line, " in file src/clufactor: ", failed.expression, '\n');
 }
 
 inline void check(const ValueCheck& valueCheck, double value) {

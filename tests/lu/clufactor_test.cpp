@@ -1,0 +1,182 @@
+#include "dorvan/lu/clufactor.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "tests/lu/matrix.h"
+
+namespace dorvan::test {
+namespace {
+
+template <class R>
+void factorize(CLUFactorBase<R>& engine, const Matrix<R>& matrix, double threshold = 0.01) {
+  engine.dimension = matrix.dimension();
+  engine.factorize(matrix.pointers().data(), threshold, 1e-20);
+}
+
+/// The entries of a file by (row, column), after checking that its stretches tile it.
+template <class R>
+std::map<std::pair<int, int>, R> entriesOf(const lu::UFile<R>& file, bool byRows) {
+  std::map<std::pair<int, int>, R> entries;
+  int end = file.stretch[file.order.head(0)].capacity;
+  for (int i = file.order.front(0); i != file.order.head(0); i = file.order.next(i)) {
+    EXPECT_TRUE(file.stretch[i].begin == end && file.length(i) <= file.stretch[i].capacity);
+    end += file.stretch[i].capacity;
+    const lu::Line<R> line = file.line(i);
+    for (int j = 0; j < line.length; ++j) {
+      EXPECT_TRUE(entries.emplace(byRows ? std::pair(i, line.idx[j]) : std::pair(line.idx[j], i), line.val[j]).second);
+    }
+  }
+  EXPECT_TRUE(end == file.fileUsed && end <= file.fileSize);
+  return entries;
+}
+
+template <class R>
+void expectSound(const CLUFactorBase<R>& engine) {
+  ASSERT_EQ(engine.status, FACTOR_OK);
+  EXPECT_TRUE(isAllZero(engine.work));
+  const auto entries = entriesOf(engine.u.row, true);
+  EXPECT_TRUE(entries == entriesOf(engine.u.col, false));
+  for (const auto& [place, value] : entries) {
+    EXPECT_TRUE(value != 0 && engine.positionOfRow[place.first] < engine.positionOfCol[place.second]);
+  }
+  for (int i = 0; i < engine.dimension; ++i) {
+    EXPECT_TRUE(engine.pivotRowAt[engine.positionOfRow[i]] == i && engine.pivotColAt[engine.positionOfCol[i]] == i);
+  }
+}
+
+/// A vector in the form that the engine takes.
+template <class R>
+struct Raw {
+  explicit Raw(int n, const SVectorBase<R>& entries = DSVectorBase<R>()) : vector(n) {
+    vector.loadFromSparse(entries);
+    listed = {vector.data(), vector.indexData(), vector.size()};
+  }
+  const SSVectorBase<R>& withList() {
+    vector.markSetUp(listed.count);
+    return vector;
+  }
+  const VectorBase<R>& values() const { return vector; }
+
+  SSVectorBase<R> vector;
+  lu::Listed<R> listed;
+};
+
+template <class R>
+class LuEngine : public ::testing::Test {};
+TYPED_TEST_SUITE(LuEngine, NumberTypes);
+
+TYPED_TEST(LuEngine, KeepsItsFilesSoundWhenTheyAreAlwaysFull) {
+  using R = TypeParam;
+  for (const int n : {9, 70}) {
+    Generator<R> generator(n, n, 1);
+    auto matrix = generator.regularMatrix(5);
+    CLUFactorBase<R> engine;
+    engine.rowMemoryFactor = engine.colMemoryFactor = 1;
+    factorize(engine, matrix);
+    for (int step = 0; step < 100 && !this->HasFailure(); ++step) {
+      SCOPED_TRACE(::testing::Message() << "dimension " << n << ", step " << step);
+      const auto column = generator.vector(3);
+      Raw<R> x(n), b(n, column), spike(n);
+      lu::System<R> system{x.listed, b.listed, 1e-16};
+      engine.solveSparseForUpdate(system, &spike.listed);
+      x.listed = system.x;
+      EXPECT_TRUE(matrix.isSolved(Side::RIGHT, x.withList(), column));
+
+      const int position = safePosition(x.vector, generator);
+      engine.forrestTomlinUpdate(position, spike.listed.val, spike.listed.count, spike.listed.idx);
+      matrix.columns[position] = column;
+      EXPECT_TRUE(isAllZero(b.vector) && isAllZero(spike.vector));
+      if (step % 4 == 0) expectSound(engine);
+    }
+  }
+}
+
+TYPED_TEST(LuEngine, SolvesDenseRightSidesInPairsAndWithLists) {
+  using R = TypeParam;
+  constexpr int n = 15;
+  for (const UpdateKind kind : {FORREST_TOMLIN_UPDATE, ETA_UPDATE}) {
+    Generator<R> generator(kind, n, 3);
+    auto matrix = generator.regularMatrix(5);
+    CLUFactorBase<R> engine;
+    engine.l.updateKind = kind;
+    factorize(engine, matrix);
+    for (int step = 0; step < 5; ++step) {
+      const auto first = generator.vector(5);
+      const auto second = generator.vector(5);
+      for (const Side side : {Side::RIGHT, Side::TRANSPOSED}) {
+        Raw<R> x(n), y(n), b(n, first), d(n, second);
+        const auto solve =
+            side == Side::RIGHT ? &CLUFactorBase<R>::solveDense2 : &CLUFactorBase<R>::solveTransposedDense2;
+        (engine.*solve)(x.listed.val, b.listed.val, y.listed.val, d.listed.val);
+        EXPECT_TRUE(matrix.isSolved(side, x.values(), first));
+        EXPECT_TRUE(matrix.isSolved(side, y.values(), second));
+      }
+
+      Raw<R> x(n), y(n), z(n), spike(n), b(n, first), d(n, second), e(n, second);
+      engine.solveTransposedDenseListed(1e-16, z.listed, e.listed.val);
+      EXPECT_TRUE(matrix.isSolved(Side::TRANSPOSED, z.withList(), second));
+      engine.solveDense2ForUpdate(1e-16, x.listed, b.listed.val, y.listed.val, d.listed.val, spike.listed);
+      EXPECT_TRUE(matrix.isSolved(Side::RIGHT, x.values(), first));
+      EXPECT_TRUE(matrix.isSolved(Side::RIGHT, y.values(), second));
+
+      const int position = safePosition(x.vector, generator);
+      matrix.columns[position] = first;
+      if (kind == ETA_UPDATE) {
+        x.vector.markNotSetUp();
+        x.vector.buildIndex();
+        engine.etaUpdate(position, x.listed.val, x.listed.idx, x.vector.size());
+      } else {
+        engine.forrestTomlinUpdate(position, spike.listed.val, spike.listed.count, spike.listed.idx);
+      }
+    }
+  }
+}
+
+TEST(CLUFactor, FactorizesAnArrowMatrixWithoutFill) {
+  constexpr int n = 50;
+  auto matrix = Matrix<double>::identityWith(n);
+  for (int j = 1; j < n; ++j) {
+    matrix.columns[0].appendEntry(j, 2);
+    matrix.columns[j].appendEntry(0, 3);
+  }
+  CLUFactor engine;
+  factorize(engine, matrix);
+  expectSound(engine);
+  EXPECT_EQ(engine.uNonzeroCount + engine.l.entryCount(), 3 * n - 2);
+}
+
+TEST(CLUFactor, AcceptsOnlyPivotsAboveTheThreshold) {
+  // The search starts at the last entry of the last row.
+  const auto matrix = Matrix<double>::fromColumns({{1, 1}, {1, 0.25}});
+  CLUFactor engine;
+  for (const auto& [threshold, column] : {std::pair(0.24, 1), std::pair(0.25, 0)}) {
+    factorize(engine, matrix, threshold);
+    EXPECT_EQ(engine.pivotColAt[engine.positionOfRow[1]], column);
+  }
+}
+
+TEST(PositionHeap, DeliversEachPositionOnceInOrderAndLeavesItsStorageClear) {
+  constexpr int n = 20000;
+  lu::HeapStorage storage;
+  storage.reset(n);
+  std::mt19937 random(1);
+  std::set<int> model{0, 63, 64, 4095, 4096, n - 1};
+  while (model.size() < 300) model.insert(static_cast<int>(random() % n));
+
+  const auto expectOrder = [&](auto&& heap, auto expected) {
+    for (int copy = 0; copy < 2; ++copy) {
+      for (const int position : model) heap.push(position);
+    }
+    EXPECT_EQ(heap.size(), 300);
+    while (heap.size() > 20) EXPECT_EQ(heap.pop(), *expected++);
+  };
+  expectOrder(lu::MinHeap(storage), model.begin());
+  expectOrder(lu::MaxHeap(storage), model.rbegin());
+  EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
+}
+
+}  // namespace
+}  // namespace dorvan::test
