@@ -37,11 +37,12 @@ void reserveForNewVectors(const LPVectorSet<R>& own, LPVectorSet<R>& other, int 
   // With the pool's room reserved first, no compaction takes back what was granted to an earlier vector.
   int room = 0;
   for (int i = 0; i < other.memberCount(); ++i)
-    if (arriving[i] > 0) room += other.memberAt(i).size() + arriving[i];
+    if (arriving[i] > 0 && other.memberAt(i).size() + arriving[i] > other.memberAt(i).capacity())
+      room += other.capacityToAdd(i, arriving[i]);
   other.reserveNonzeros(room, true);
 
   for (int i = 0; i < other.memberCount(); ++i)
-    if (arriving[i] > 0) other.growVector(other.memberAt(i), other.memberAt(i).size() + arriving[i]);
+    if (arriving[i] > 0) other.growVector(other.memberAt(i), other.capacityToAdd(i, arriving[i]));
 }
 
 /// Enters the vectors of `own` from `first` on in `other`, after scaling them if a scaler is given.

@@ -26,7 +26,7 @@ public:
 
   explicit DualParts(const LP& primal)
       : rows(primal.colCount()),
-        cols(primal.rowCount()),
+        cols(primal.rowCount(), primal.nonzeroCount() + primal.colCount()),
         primal(primal),
         lowerSign(primal.sense() == SENSE_MIN ? Sign::NONNEGATIVE : Sign::NONPOSITIVE),
         upperSign(primal.sense() == SENSE_MIN ? Sign::NONPOSITIVE : Sign::NONNEGATIVE) {

@@ -78,12 +78,17 @@ public:
   void removeMarked(int perm[]);
   void makeEmpty();
 
+  /// The capacity with which member k can take `count` more entries: its own if that is enough.
+  int capacityToAdd(int k, int count) const {
+    const SVectorBase<R>& vector = this->memberAt(k);
+    const int needed = vector.size() + count;
+    return needed <= vector.capacity() ? vector.capacity() : needed + this->headroom(vector.size());
+  }
   /// Adds an entry at the end of member k, in amortised constant time. All entries may move, so `value` is not one of
   /// them.
   void appendEntry(int k, int index, const R& value) {
     SVectorBase<R>& vector = this->memberAt(k);
-    // Spare room in proportion to the length keeps a dense vector from moving at every append.
-    if (vector.size() == vector.capacity()) this->growVector(vector, vector.size() + 1 + vector.size() / 8);
+    this->growVector(vector, capacityToAdd(k, 1));
     vector.appendEntry(index, value);
   }
   /// The entry of member k that has the given index, which must exist.

@@ -16,6 +16,11 @@ constexpr int updatesBetweenRecounts = 1'000'000;
 
 int positiveOr(int value, int fallback) { return value > 0 ? value : fallback; }
 
+template <class R>
+int trimmedCapacity(const SVectorBase<R>& member) {
+  return std::min(member.capacity(), member.size() + SVSetBase<R>::headroom(member.size()));
+}
+
 }  // namespace
 
 template <class R>
@@ -160,9 +165,9 @@ void SVSetBase<R>::reserveNonzeros(int n, bool trimLast) {
 
   if (trimLast && last_ != none) {
     MemberVector& last = inSlot(last_);
-    const int spare = last.capacity() - last.size();
+    const int spare = last.capacity() - trimmedCapacity(last);
     pool_.resize(pool_.size() - spare);
-    last.setCapacity(last.size());
+    last.setCapacity(last.capacity() - spare);
     adjustUnusedCount(-spare);
   }
   const bool wasteful = unusedEstimate_ > (pool_.growth() - 1) * pool_.capacity();
@@ -186,8 +191,8 @@ void SVSetBase<R>::compactPool() {
   forEachInPoolOrder([&](MemberVector& member) {
     if (member.begin() != start) std::copy(member.begin(), member.end(), start);
     member.setStart(start);
-    member.setCapacity(member.size());
-    start += member.size();
+    member.setCapacity(trimmedCapacity(member));
+    start += member.capacity();
   });
   pool_.resize(static_cast<int>(start - pool_.begin()));
   unusedEstimate_ = unusedUpdates_ = 0;

@@ -86,6 +86,9 @@ public:
     }
   }
 
+  /// The spare room that a member of this size is allowed to keep. Without it, long members that grow by turns would
+  /// push each other to the end of the pool at every new entry.
+  static int headroom(int size) { return size < 64 ? 0 : size / 8; }
   /// Gives `member`, which must belong to this set, room for at least `newCapacity` entries.
   void growVector(SVectorBase<R>& member, int newCapacity);
 
@@ -102,7 +105,7 @@ public:
   void setPoolCapacity(int capacity);
   /// Never goes below the slots in use.
   void setMaxVectors(int n) { slots_.setCapacity(n); }
-  /// Closes all gaps and takes back all spare room.
+  /// Closes all gaps and takes back all spare room beyond the headroom.
   void compactPool();
 
 private:

@@ -1,0 +1,234 @@
+#include "dorvan/lp/lp.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dorvan/scaling/equilisc.h"
+#include "dorvan/support/exceptions.h"
+#include "tests/support/lpbuilder.h"
+
+namespace dorvan {
+namespace {
+
+using test::makeLp;
+using Indices = std::vector<int>;
+
+DSVectorBase<double> onesAt(const Indices& indices) {
+  DSVectorBase<double> vector;
+  for (const int index : indices) vector.appendEntry(index, 1.0);
+  return vector;
+}
+
+template <class R>
+Indices indicesOf(const SVectorBase<R>& vector) {
+  Indices indices;
+  for (const Nonzero<R>& entry : vector) indices.push_back(entry.index);
+  return indices;
+}
+
+DvnLPBase<double> smallLp() {
+  return makeLp(SENSE_MIN, {{1}, {2, -infinity}, {3, -1, 4}}, {{-infinity, {3, -0.5}, 4}, {2, {0, 8, 1}, 2}});
+}
+
+// The order of entries breaks ties between pivots, so it is part of the behaviour.
+TEST(Lp, OrdersEntriesReproducibly) {
+  DvnLPBase<double> lp;
+  LPRowSetBase<double> rows;
+  LPColSetBase<double> cols;
+  for (int k = 0; k < 5; ++k) rows.append(0, onesAt({0}), 1, 0);
+  for (int k = 0; k < 2; ++k) cols.append(0, onesAt({0}), 1, 0);
+
+  lp.appendRows(rows);
+  EXPECT_EQ(indicesOf(lp.colVector(0)), (Indices{4, 3, 2, 1, 0}));
+  lp.appendCols(cols);
+  EXPECT_EQ(indicesOf(lp.rowVector(0)), (Indices{0, 1, 2}));
+  lp.replaceRowAt(3, {0, 1, 0, onesAt({2, 0, 1})});
+  EXPECT_EQ(indicesOf(lp.rowVector(3)), (Indices{1, 0, 2}));
+  EXPECT_EQ(indicesOf(lp.colVector(0)), (Indices{4, 0, 2, 1, 3}));
+  lp.eraseRow(0);
+  EXPECT_EQ(indicesOf(lp.colVector(0)), (Indices{0, 3, 2, 1}));
+  lp.eraseRowSpan(0, 0);
+  EXPECT_EQ(indicesOf(lp.colVector(0)), (Indices{0, 2, 1}));
+}
+
+TEST(Lp, TellsADerivedClassOfEveryChange) {
+  struct Listener : DvnLPBase<double> {
+    std::ostringstream heard;
+    void rowsAppended(int count) override { heard << "+r" << count << ' '; }
+    void colsAppended(int count) override { heard << "+c" << count << ' '; }
+    void dropRow(int i) override { heard << "-r" << i << ' '; }
+    void dropCols(int[]) override { heard << "-cs "; }
+    void setLowerAt(int, const double&, bool) override { heard << "lower "; }
+    void setUpperAt(int, const double&, bool) override { heard << "upper "; }
+    void setMaxObjectiveAt(int, const double&, bool) override { heard << "objective "; }
+  } lp;
+
+  lp.appendCol({1, 0, 0, onesAt({2})});
+  lp.appendRow({});
+  lp.eraseRowById(lp.rowId(1));
+  lp.eraseColSpan(0, 0);
+  lp.setBoundsById(lp.colId(0), 1, 2);
+  lp.replaceColAt(0, {});
+  lp.replaceColAt(-1, {});
+  EXPECT_EQ(lp.heard.str(), "+c1 +r3 +r1 +c0 -r1 -cs lower upper upper lower objective ");
+}
+
+TEST(Lp, AcceptsItsOwnDataAsArguments) {
+  DvnLPBase<double> lp = smallLp();
+  for (int round = 0; round < 40; ++round) {
+    lp.appendRowFromParts(lp.lhsAt(1), lp.rowVector(1), lp.rhsAt(1));
+    lp.setElementAt(lp.rowCount() - 1, 0, lp.rowVector(0).valueAt(0));
+  }
+  lp.appendRows(lp.rowSet());
+
+  ASSERT_EQ(lp.rowCount(), 84);
+  EXPECT_EQ(lp.rhsAt(83), 2);
+  EXPECT_EQ(lp.rowVector(83)[0], lp.rowVector(0).valueAt(0));
+  EXPECT_EQ(lp.colVector(1)[83], 8);
+}
+
+TEST(Lp, ConvertsBetweenNumberTypesAndEmpties) {
+  DvnEquiliSC scaler;
+  DvnLPBase<double> lp = smallLp();
+  lp.setObjOffset(0.1);
+  lp.eraseCol(0);
+  scaler.scaleProblem(lp);
+
+  DvnLPBase<double> back = smallLp();
+  back = DvnLPBase<Rational>(lp);
+  EXPECT_EQ(back.sense(), SENSE_MIN);
+  EXPECT_EQ(back.objOffset(), 0.1);
+  ASSERT_EQ(back.colCount(), 2);
+  back.removePersistentScaling();
+  EXPECT_EQ(back.colVector(1)[1], 8);
+  EXPECT_EQ(back.objectiveAt(0), 3);
+  EXPECT_EQ(back.lhsAt(0), -infinity);
+
+  lp.makeEmpty();
+  EXPECT_EQ(lp.rowCount() + lp.colCount(), 0);
+  EXPECT_EQ(lp.sense(), SENSE_MAX);
+  EXPECT_EQ(lp.objOffset(), 0);
+  EXPECT_FALSE(lp.scaledFlag || lp.scaler != nullptr);
+}
+
+TEST(Lp, KeepsRationalValuesExact) {
+  const Rational third = Rational(1) / 3;
+  Rational tiny;
+  ASSERT_TRUE(tiny.setFromText("1e-400"));
+  DvnEquiliSC scaler;
+  DvnLPBase<double> scaled = smallLp();
+  scaler.scaleProblem(scaled);
+  DvnLPBase<Rational> lp(scaled);
+
+  lp.setElementAt(0, 2, third);
+  lp.setElementFromMpq(1, 0, &tiny.asMpq());
+  lp.setRhsAt(1, third, true);
+  EXPECT_EQ(lp.colVector(2)[0], third);
+  EXPECT_EQ(lp.rowVector(1)[0], tiny);
+  EXPECT_EQ(lp.rhsAt(1), third * std::ldexp(1.0, scaler.rowExponent(1)));
+}
+
+TEST(Lp, AppendsFromGmpArrays) {
+  mpq_t v[3];  // 1/3, 2/3, 4/3
+  for (int k = 0; k < 3; ++k) {
+    mpq_init(v[k]);
+    mpq_set_si(v[k], 1 << k, 3);
+  }
+  const int indices[] = {0, 1, 0}, starts[] = {0, 2, 2}, lengths[] = {2, 0, 1};
+  const Rational third(v[0]);
+
+  DvnLPBase<Rational> lp;
+  lp.setSense(SENSE_MIN);
+  lp.appendColFromMpq(v, v + 1, v, indices, 2, v + 2);
+  lp.appendColsFromMpq(v, v, v, indices, starts, lengths, 3, 3, v);
+  EXPECT_EQ(indicesOf(lp.rowVector(0)), (Indices{0, 3, 1}));
+  EXPECT_EQ(lp.rowVector(0)[3], 4 * third);
+  EXPECT_EQ(lp.lowerAt(0), 2 * third);
+  EXPECT_EQ(lp.upperAt(0), 4 * third);
+  EXPECT_EQ(lp.objectiveAt(2), 2 * third);
+
+  lp.appendRowFromMpq(v, v, indices, 2, v + 1);
+  lp.appendRowsFromMpq(v, nullptr, nullptr, nullptr, nullptr, 2, 0, v + 1);
+  EXPECT_EQ(lp.colVector(1)[2], 2 * third);
+  EXPECT_TRUE(lp.rowVector(4).empty());
+  EXPECT_EQ(lp.lhsAt(4), 2 * third);
+  EXPECT_EQ(lp.rhsAt(4), 4 * third);
+  for (mpq_t& value : v) mpq_clear(value);
+}
+
+TEST(Lp, FetchesIntoEmptiedSetsInTheUsersSense) {
+  DvnLPBase<double> lp = smallLp();
+  lp.setRowObjectiveAt(1, 5);
+  lp.scaledFlag = true;
+  LPRowSetBase<double> rows = lp.rowSet();
+  LPColSetBase<double> cols = lp.colSet();
+  lp.fetchRows(1, 1, rows);
+  lp.fetchCols(1, 2, cols);
+
+  ASSERT_EQ(rows.memberCount(), 1);
+  ASSERT_EQ(cols.memberCount(), 2);
+  EXPECT_EQ(rows.rowObjValues()[0], 5);
+  EXPECT_EQ(rows.memberAt(0)[1], 8);
+  EXPECT_EQ(cols.maxObjValues()[1], 3);
+  EXPECT_EQ(cols.lowerValues()[1], -1);
+}
+
+TEST(Lp, ComputesActivities) {
+  const DvnLPBase<Rational> lp(smallLp());
+  DVectorBase<Rational> x(3), y(2), ax(2), ya(3);
+  x[1] = 2, x[2] = 1, y[0] = 2, y[1] = -1, ax[0] = 99, ya[2] = 99;
+  DSVectorBase<Rational> sparse;
+  const auto values = [](const VectorBase<Rational>& v) { return std::vector<Rational>(v.begin(), v.end()); };
+
+  lp.calculateRowActivity(x, ax);
+  lp.accumulateRowActivity(sparse = x, ax);
+  EXPECT_EQ(values(ax), (std::vector<Rational>{-2, 34}));
+  lp.calculateDualActivity(y, ya);
+  lp.accumulateDualActivity(sparse = y, ya);
+  lp.deductDualActivity(y, ya);
+  EXPECT_EQ(values(ya), (std::vector<Rational>{6, -9, -1}));
+
+  const auto complaint = [](const auto& call) {
+    try {
+      call();
+    } catch (const DvnInternalCodeException& failure) {
+      return failure.message().substr(0, 8);
+    }
+    return std::string();
+  };
+  EXPECT_EQ(complaint([&] { lp.calculateRowActivity(y, ya); }), "XDVNLP01");
+  EXPECT_EQ(complaint([&] { lp.deductDualActivity(x, ax); }), "XDVNLP02");
+  EXPECT_EQ(complaint([&] { lp.accumulateRowActivity(sparse, ya); }), "XDVNLP03");
+  EXPECT_EQ(complaint([&] { lp.calculateDualActivity(y, ax); }), "XDVNLP04");
+}
+
+TEST(Lp, DescribesTheUnscaledProblem) {
+  DvnEquiliSC scaler;
+  DvnLPBase<double> lp = smallLp();
+  scaler.scaleProblem(lp);
+  std::ostringstream text;
+  lp.describeProblem(text);
+  EXPECT_EQ(text.str(), R"(  Columns           : 3
+              boxed : 1
+        lower bound : 2
+        upper bound : 1
+               free : 1
+  Rows              : 2
+             ranged : 1
+                lhs : 1
+                rhs : 2
+               free : 0
+  Nonzeros          : 4
+         per column : 1.33333
+            per row : 2
+           sparsity : 0.666667
+    min. abs. value : 0.5
+    max. abs. value : 8
+)");
+}
+
+}  // namespace
+}  // namespace dorvan
