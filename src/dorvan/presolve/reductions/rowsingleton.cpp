@@ -1,0 +1,116 @@
+// A row with a single entry is a pair of bounds on its column.
+
+#include "dorvan/presolve/common.h"
+#include "dorvan/presolve/mainsm.h"
+#include "dorvan/support/messages.h"
+
+namespace dorvan {
+
+using namespace presolve;
+
+class DvnMainSM::RowSingletonPS final : public CopyableStep<RowSingletonPS> {
+public:
+  /// To be made before the column's bounds are tightened.
+  RowSingletonPS(const LP& lp, int i, const Entry& entry)
+      : CopyableStep("RowSingleton", lp),
+        row(i),
+        col(entry.index),
+        coefficient(entry.value),
+        sides(sidesOf(lp, i)),
+        oldBounds(boundsOf(lp, entry.index)) {}
+
+  /// If the column rests on a bound that is really the row's, the row takes over its reduced cost and its place
+  /// outside the basis. Otherwise the row is basic.
+  void undo(PostsolveSolution& sol) const override {
+    sol.restoreRow(row, lastRow());
+    sol.setSlackRow(row, coefficient * sol.x[col]);
+
+    VarStatus& status = sol.colStatus[col];
+    if (status == VarStatus::BASIC) {
+      sol.r[col] = 0.0;
+      return;
+    }
+    status = statusWithinOldBounds(status, sol.x[col], sol.r[col]);
+    if (status == VarStatus::BASIC) {
+      sol.rowStatus[row] = onLowerIf(isAt(sol.s[row], sides.lower));
+      sol.y[row] = sol.r[col] / coefficient;
+      sol.r[col] = 0.0;
+    }
+  }
+
+private:
+  /// The status of a nonbasic column once it has its old bounds back; BASIC if those cannot hold it.
+  VarStatus statusWithinOldBounds(VarStatus status, double x, double r) const {
+    switch (status) {
+      case VarStatus::ON_LOWER: return isAt(x, oldBounds.lower) ? status : VarStatus::BASIC;
+      case VarStatus::ON_UPPER: return isAt(x, oldBounds.upper) ? status : VarStatus::BASIC;
+      case VarStatus::FIXED: return statusOfFixedColumn(x, r);
+      default: return status;
+    }
+  }
+
+  VarStatus statusOfFixedColumn(double x, double r) const {
+    const Interval implied = sides / coefficient;
+    if (implied.lower <= oldBounds.lower && oldBounds.upper <= implied.upper) return VarStatus::FIXED;
+
+    const bool wantsUp = r <= -postsolveTolerance;
+    const bool wantsDown = r >= postsolveTolerance;
+    if (isAt(implied.lower, implied.upper)) {
+      if (isAt(oldBounds.lower, oldBounds.upper)) return VarStatus::FIXED;
+      const bool atLower = isAt(x, oldBounds.lower);
+      const bool atUpper = isAt(x, oldBounds.upper);
+      const bool heldByRow = (atLower && wantsUp) || (atUpper && wantsDown) || (!atLower && !atUpper);
+      return heldByRow ? VarStatus::BASIC : onLowerIf(atLower);
+    }
+
+    // One side of the row met the column's opposite bound.
+    if (isAt(implied.lower, oldBounds.upper)) return wantsDown ? VarStatus::BASIC : VarStatus::ON_UPPER;
+    if (isAt(implied.upper, oldBounds.lower)) return wantsUp ? VarStatus::BASIC : VarStatus::ON_LOWER;
+    return VarStatus::FIXED;
+  }
+
+  int row;
+  int col;
+  double coefficient;
+  Interval sides;
+  Interval oldBounds;
+};
+
+DvnSimplifier::Outcome DvnMainSM::rowSingletonToBounds(LP& lp, int i) {
+  const Entry entry = soleEntry(lp.rowVector(i));
+  const int j = entry.index;
+
+  Interval implied;
+  if (std::abs(entry.value) > zeroTolerance)
+    implied = sidesOf(lp, i) / entry.value;
+  else if (excludesZero(lp, i))
+    return INFEASIBLE;
+
+  const Interval old = boundsOf(lp, j);
+  Interval bounds = old;
+  if (relLess(zeroIfTiny(implied.upper), old.upper, feasibilityTolerance)) bounds.upper = zeroIfTiny(implied.upper);
+  if (relGreater(zeroIfTiny(implied.lower), old.lower, feasibilityTolerance)) bounds.lower = zeroIfTiny(implied.lower);
+  if (relGreater(bounds.lower, bounds.upper, feasibilityTolerance)) return INFEASIBLE;
+
+  history.record<RowSingletonPS>(lp, i, entry);
+  if (bounds.upper != old.upper) lp.setUpperAt(j, bounds.upper);
+  if (bounds.lower != old.lower) lp.setLowerAt(j, bounds.lower);
+  removeRow(lp, i);
+  totals += {.removedRows = 1, .removedNonzeros = 1};
+  ++stepCounts[SINGLETON_ROWS];
+  return SUCCESS;
+}
+
+/// One forward scan, which passes over the row that takes a removed one's place.
+DvnSimplifier::Outcome DvnMainSM::dropSingletonRows(LP& lp) {
+  const int rowsBefore = lp.rowCount();
+  for (int i = 0; i < lp.rowCount(); ++i)
+    if (lp.rowVector(i).size() == 1 && rowSingletonToBounds(lp, i) != SUCCESS) return INFEASIBLE;
+
+  if (const int removed = rowsBefore - lp.rowCount(); removed > 0)
+    log(messageOut, DvnOut::HIGH, "Simplifier duplicate rows (row singleton stage) removed ", removed, " rows, ",
+        removed, " non-zeros\n");
+  return SUCCESS;
+}
+
+}  // namespace dorvan

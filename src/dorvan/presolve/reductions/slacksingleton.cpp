@@ -1,0 +1,102 @@
+// A column singleton that costs nothing is a slack of its row: its range is absorbed into the row's sides.
+
+#include "dorvan/presolve/common.h"
+#include "dorvan/presolve/mainsm.h"
+#include "dorvan/support/exceptions.h"
+
+namespace dorvan {
+
+using namespace presolve;
+
+class DvnMainSM::ZeroObjColSingletonPS final : public CopyableStep<ZeroObjColSingletonPS> {
+public:
+  /// To be made before the row's sides are widened.
+  ZeroObjColSingletonPS(const LP& lp, int j, const Entry& entry)
+      : CopyableStep("ZeroObjColSingleton", lp),
+        col(j),
+        row(entry.index),
+        coefficient(entry.value),
+        sides(sidesOf(lp, entry.index)),
+        bounds(boundsOf(lp, j)) {}
+
+  void undo(PostsolveSolution& sol) const override {
+    sol.restoreCol(col, lastCol());
+    sol.s[row] = snapped(sol.s[row]);
+    if (sol.s[row] >= infinity) throw DvnException("Simplifier: infinite activities - aborting unsimplification");
+
+    // A widened side is reached only with the column giving all it has.
+    switch (sol.rowStatus[row]) {
+      case VarStatus::ON_LOWER:
+        if (coefficient == 0.0) throwShouldNeverHappen("XMAISM01");
+        putOnBound(sol, coefficient < 0.0);
+        break;
+      case VarStatus::ON_UPPER:
+        if (coefficient == 0.0) throwShouldNeverHappen("XMAISM02");
+        putOnBound(sol, coefficient > 0.0);
+        break;
+      case VarStatus::FIXED:
+        sol.x[col] = bounds.lower;
+        sol.colStatus[col] = VarStatus::FIXED;
+        break;
+      case VarStatus::BASIC: placeInSlackRow(sol); break;
+      default: throwShouldNeverHappen("XMAISM04");
+    }
+    sol.s[row] += coefficient * sol.x[col];
+    sol.r[col] = -coefficient * sol.y[row];
+  }
+
+private:
+  static double snapped(double value) { return std::abs(value) <= postsolveTolerance ? 0.0 : value; }
+
+  void putOnBound(PostsolveSolution& sol, bool lower) const {
+    sol.x[col] = lower ? bounds.lower : bounds.upper;
+    sol.colStatus[col] = statusWithin(bounds, onLowerIf(lower));
+  }
+
+  /// The column rests on a bound if the row allows that. Otherwise it is basic and the row rests on a side.
+  void placeInSlackRow(PostsolveSolution& sol) const {
+    const double activity = sol.s[row];
+    const Interval room{sides.hasLower() ? gap(sides.lower, activity) : -infinity,
+                        sides.hasUpper() ? gap(sides.upper, activity) : infinity};
+    const Interval exact = room / coefficient;
+    const Interval allowed{snapped(exact.lower), snapped(exact.upper)};
+
+    if (bounds.hasLower() && relGreaterEqual(bounds.lower, allowed.lower, postsolveTolerance)) {
+      putOnBound(sol, true);
+    } else if (bounds.hasUpper() && relLessEqual(bounds.upper, allowed.upper, postsolveTolerance)) {
+      putOnBound(sol, false);
+    } else {
+      if (!allowed.hasLower() && !allowed.hasUpper()) throwShouldNeverHappen("XMAISM03");
+      sol.x[col] = allowed.hasLower() ? allowed.lower : allowed.upper;
+      sol.colStatus[col] = VarStatus::BASIC;
+      sol.rowStatus[row] = onLowerIf(allowed.hasLower() == (coefficient > 0.0));
+    }
+  }
+
+  int col;
+  int row;
+  double coefficient;
+  Interval sides;
+  Interval bounds;
+};
+
+void DvnMainSM::removeZeroObjColSingleton(LP& lp, int j, Counts& counts) {
+  const Entry entry = soleEntry(lp.colVector(j));
+  const int i = entry.index;
+  Interval sides = sidesOf(lp, i);
+  if (std::abs(entry.value) > zeroTolerance) sides = sides - boundsOf(lp, j) * entry.value;
+
+  history.record<ZeroObjColSingletonPS>(lp, j, entry);
+  lp.setSidesAt(i, zeroIfTiny(sides.lower), zeroIfTiny(sides.upper));
+  removeCol(lp, j);
+  ++counts.removedCols;
+  ++counts.removedNonzeros;
+  ++stepCounts[ZERO_OBJ_COL_SINGLETONS];
+
+  if (isFreeRow(lp, i)) {
+    removeFreeRow(lp, i);
+    ++counts.removedRows;
+  }
+}
+
+}  // namespace dorvan

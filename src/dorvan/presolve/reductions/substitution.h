@@ -1,0 +1,28 @@
+#pragma once
+
+#include "dorvan/presolve/common.h"
+#include "dorvan/presolve/poststep.h"
+
+namespace dorvan::presolve {
+
+/// The step of a column that was expressed through one of its rows, x_j = (side - rest of the row) / pivot, and
+/// removed with that row. The column comes back basic, and the row nonbasic at that side.
+class SubstitutionStep : public PostsolveStep {
+public:
+  /// To be made before the LP changes.
+  SubstitutionStep(const char* name, const LP& lp, int i, int j, double side);
+
+  void undo(PostsolveSolution& sol) const final;
+
+private:
+  int row;
+  int col;
+  VarStatus rowStatus;
+  double side;
+  double pivot;
+  double objective;
+  Entries restOfRow;
+  Entries restOfCol;
+};
+
+}  // namespace dorvan::presolve
