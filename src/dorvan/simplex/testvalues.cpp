@@ -1,0 +1,253 @@
+// The test values that the pricers compare, and the lists of their violations. A full recomputation decides whether
+// the lists are worth keeping; between two of them each step refreshes only what it moved.
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+
+#include "dorvan/simplex/solver.h"
+
+namespace dorvan {
+namespace {
+
+using enum VectorStatus;
+
+/// How many recomputations go without a list after one overflowed.
+constexpr int DENSE_ROUNDS = 5;
+
+/// The test values of ENTER for all rows or all columns: how far a nonbasic price is from proving optimality.
+class PriceTests {
+public:
+  PriceTests(const DvnSolver& solver, DvnId::Kind kind)
+      : representation(solver.representation),
+        rows(kind == DvnId::ROW),
+        statuses(solver.descriptor.statuses(kind).data()),
+        prices((kind == solver.vectorKind() ? solver.Pvec : solver.CoPvec).data()),
+        lower((rows ? solver.lhsVector() : solver.lowerVector()).data()),
+        upper((rows ? solver.rhsVector() : solver.upperVector()).data()),
+        objective((rows ? solver.maxRowObjectiveVector() : solver.maxObjectiveVector()).data()) {}
+
+  bool isBasic(int i) const { return isBasicIn(representation, statuses[i]); }
+  double operator()(int i) const { return isBasic(i) ? 0.0 : valueFor(i, statuses[i]); }
+
+  double valueFor(int i, VectorStatus status) const {
+    const double price = prices[i];
+    switch (status) {
+      case DUAL_FREE:
+      case DUAL_AT_BOTH: return price < lower[i] ? price - lower[i] : upper[i] - price;
+      case DUAL_AT_LOWER: return upper[i] - price;
+      case DUAL_AT_UPPER: return price - lower[i];
+      case PRIMAL_AT_LOWER: return rows ? objective[i] - price : price - objective[i];
+      case PRIMAL_AT_UPPER: return rows ? price - objective[i] : objective[i] - price;
+      case PRIMAL_FREE_AT_ZERO: return -std::abs(objective[i] - price);
+      default: return 0.0;
+    }
+  }
+
+private:
+  Representation representation;
+  bool rows;
+  const VectorStatus* statuses;
+  const double* prices;
+  const double* lower;
+  const double* upper;
+  const double* objective;
+};
+
+/// The test values of LEAVE: how far each basic value is within its bounds.
+class PositionTests {
+public:
+  explicit PositionTests(const DvnSolver& solver)
+      : values(solver.Fvec.data()), lower(solver.LBbound.data()), upper(solver.UBbound.data()) {}
+
+  double operator()(int k) const { return values[k] > upper[k] ? upper[k] - values[k] : values[k] - lower[k]; }
+
+private:
+  const double* values;
+  const double* lower;
+  const double* upper;
+};
+
+void announceSparsePricing(const DvnOut* out, const TestSide& side) {
+  if (!shows(out, DvnOut::HIGH)) return;
+  std::ostringstream share;
+  share << std::setw(6) << std::fixed << std::setprecision(4)
+        << static_cast<double>(side.infeasible.size()) / side.values.dimension();
+  log(out, DvnOut::HIGH, " --- using ", side.hyper ? "hypersparse" : "sparse", " pricing, sparsity: ", share.str(),
+      '\n');
+}
+
+enum class Walk { UPWARD, DOWNWARD };
+
+/// The walk fixes the order of the list, and so the ties in pricing.
+template <class Tests>
+void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests testAt, double tol, Walk walk) {
+  const int count = side.values.dimension();
+  const int threshold = static_cast<int>(count * solver.sparsePricingFactor);
+  double* const values = side.values.data();
+  ViolationMark* const marks = side.marks.data();
+  bool listing = side.denseRounds == 0;
+  double sum = 0.0;
+
+  side.infeasible.clear();
+  for (int k = 0; k < count; ++k) {
+    const int i = walk == Walk::UPWARD ? k : count - 1 - k;
+    values[i] = testAt(i);
+    const bool violated = values[i] < -tol;
+    if (violated) sum -= values[i];
+    if (!listing) continue;
+    marks[i] = violated ? LISTED : NOT_LISTED;
+    if (!violated) continue;
+    side.infeasible.appendIndex(i);
+    if (side.infeasible.size() > threshold) {
+      log(solver.messageOut, DvnOut::HIGH, " --- using dense pricing\n");
+      side.denseRounds = DENSE_ROUNDS;
+      side.sparse = listing = false;
+    }
+  }
+  side.violationSum = sum;
+  side.violationSumValid = true;
+
+  if (side.sparse) return;
+  if (listing && !side.infeasible.empty()) {
+    announceSparsePricing(solver.messageOut, side);
+    side.sparse = true;
+  } else {
+    --side.denseRounds;  // Below 0 it never returns: a side that starts without violations is priced densely for good.
+  }
+}
+
+/// Stores changed test values of one side and keeps its sum and lists in step. Books the sum when it goes.
+class Refresh {
+public:
+  Refresh(const TestSide& side, double tol, bool listUpdates)
+      : side(side),
+        values(side.values.data()),
+        marks(side.marks.data()),
+        sum(side.violationSum),
+        limit(-tol),
+        sparse(side.sparse),
+        listUpdates(listUpdates) {}
+  Refresh(const Refresh&) = delete;
+  ~Refresh() {
+    if (side.violationSumValid) side.violationSum = sum;
+  }
+
+  /// Returns whether the new value is a violation.
+  bool store(int i, double value) {
+    if (values[i] < limit) sum += values[i];
+    values[i] = value;
+    if (!(value < limit)) return false;
+    sum -= value;
+    if (!sparse) return true;
+    if (marks[i] == NOT_LISTED) {
+      side.infeasible.appendIndex(i);
+      marks[i] = LISTED;
+    }
+    if (listUpdates) side.updated.appendIndex(i);
+    return true;
+  }
+
+  void storePriceTest(int i, const PriceTests& tests) {
+    if (tests.isBasic(i)) {
+      values[i] = 0.0;
+      marks[i] = NOT_LISTED;
+    } else if (!store(i, tests(i)) && sparse) {
+      marks[i] = NOT_LISTED;
+    }
+  }
+
+private:
+  TestSide side;
+  double* values;
+  ViolationMark* marks;
+  double sum;
+  double limit;
+  bool sparse;
+  bool listUpdates;
+};
+
+void refreshPriceTests(const TestSide& side, const PriceTests tests, SSVectorBase<double>& delta, double tol) {
+  delta.buildIndex();
+  side.updated.clear();
+  Refresh refresh(side, tol, side.hyper);
+  const int* const moved = delta.indexData();
+  for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
+}
+
+}  // namespace
+
+double DvnSolver::vectorTestValue(int i, VectorStatus vectorStatus) const {
+  return PriceTests(*this, vectorKind()).valueFor(i, vectorStatus);
+}
+
+double DvnSolver::coVectorTestValue(int i, VectorStatus vectorStatus) const {
+  return PriceTests(*this, coVectorKind()).valueFor(i, vectorStatus);
+}
+
+double DvnSolver::recomputeTestEntry(int i) { return theTest[i] = PriceTests(*this, vectorKind())(i); }
+
+void DvnSolver::recomputeTest() {
+  recomputeSide(*this, vectorTests(), PriceTests(*this, vectorKind()), leavetol(), Walk::UPWARD);
+}
+
+void DvnSolver::recomputeCoTest() {
+  recomputeSide(*this, coVectorTests(), PriceTests(*this, coVectorKind()), leavetol(), Walk::DOWNWARD);
+}
+
+void DvnSolver::recomputeFtest() {
+  vecViolationSum = 0.0;
+  vecViolationSumValid = true;
+  recomputeSide(*this, positionTests(), PositionTests(*this), entertol(), Walk::UPWARD);
+}
+
+void DvnSolver::recomputeTestValues() {
+  if (algorithmType == LEAVE) return recomputeFtest();
+  recomputeCoTest();
+  recomputeTest();
+}
+
+void DvnSolver::recomputeEnterPricing() {
+  recomputePvec();
+  recomputeTestValues();
+}
+
+void DvnSolver::refreshChangedTests() {
+  refreshPriceTests(vectorTests(), PriceTests(*this, vectorKind()), Pvec.delta(), leavetol());
+}
+
+void DvnSolver::refreshChangedCoTests() {
+  refreshPriceTests(coVectorTests(), PriceTests(*this, coVectorKind()), CoPvec.delta(), leavetol());
+}
+
+void DvnSolver::refreshTestsMovedByFlips() {
+  const PriceTests coTests(*this, coVectorKind());
+  const PriceTests tests(*this, vectorKind());
+  Refresh coRefresh(coVectorTests(), leavetol(), enterHyperPricing);
+  Refresh refresh(vectorTests(), leavetol(), enterHyperPricing);
+  for (const int i : coSolve3Result->indices()) {
+    coRefresh.storePriceTest(i, coTests);
+    if (pricingMode != PRICE_ALL) continue;
+    for (const auto& entry : coVectorSet().memberAt(i)) refresh.storePriceTest(entry.index, tests);
+  }
+}
+
+void DvnSolver::refreshChangedFtests() {
+  updatedInfeasibleSet.clear();
+  {
+    const PositionTests tests(*this);
+    Refresh refresh(positionTests(), entertol(), leaveHyperPricing);
+    const int* const moved = Fvec.delta().indexData();
+    for (int k = Fvec.delta().size() - 1; k >= 0; --k) refresh.store(moved[k], tests(moved[k]));
+  }
+  refreshFtestsMovedByFlips();
+}
+
+void DvnSolver::refreshFtestsMovedByFlips() {
+  if (!solve3Result) return;
+  const PositionTests tests(*this);
+  Refresh refresh(positionTests(), entertol(), false);
+  for (const int k : solve3Result->indices()) refresh.store(k, tests(k));
+}
+
+}  // namespace dorvan

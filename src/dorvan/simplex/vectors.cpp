@@ -1,0 +1,194 @@
+// The right-hand sides of the two systems with the basis matrix, and the pricing vector that follows from the second.
+
+#include <cmath>
+
+#include "dorvan/simplex/variable.h"
+#include "dorvan/support/exceptions.h"
+
+namespace dorvan {
+namespace {
+
+using enum VectorStatus;
+
+/// From this density of `CoPvec`'s delta on, one dot product per vector is cheaper than a sum of co-vectors.
+constexpr double DENSE_DELTA = 0.95;
+
+[[noreturn]] void failInconsistent(const char* errorCode, const char* exceptionCode) {
+  logError(errorCode, " ERROR: inconsistent basis must not happen!\n");
+  throwShouldNeverHappen(exceptionCode);
+}
+
+void addRowSidesToFrhs(DvnSolver& solver) {
+  for (int i = 0; i < solver.rowCount(); ++i) {
+    const VectorStatus status = solver.descriptor.rowStatus[i];
+    if (solver.isBasic(status)) continue;
+    if (!isHeldStatus(status)) failInconsistent("ESVECS01", "XSVECS01");
+    solver.Frhs[i] += limitsOf(solver, DvnId::ROW, i).valueAt(status);
+  }
+}
+
+void addRowObjectivesToFrhs(DvnSolver& solver) {
+  for (int i = 0; i < solver.rowCount(); ++i) {
+    const VectorStatus status = solver.descriptor.rowStatus[i];
+    if (solver.isBasic(status) || status == DUAL_FREE || status == DUAL_UNDEFINED) continue;
+    if (status != DUAL_AT_UPPER && status != DUAL_AT_LOWER && status != DUAL_AT_BOTH) {
+      failInconsistent("ESVECS04", "XSVECS06");
+    }
+    if (solver.maxRowObjectiveAt(i) != 0.0) solver.Frhs.addScaled(solver.maxRowObjectiveAt(i), solver.rowVector(i));
+  }
+}
+
+/// For two bounds that should be one, after a shift moved only one of them.
+void equalise(double& lower, double& upper) {
+  const double zero = ThreadTolerances::zeroEps();
+  lower = upper = std::abs(lower) <= zero || std::abs(upper) <= zero ? 0.0 : (lower + upper) / 2.0;
+}
+
+/// In ENTER a basic variable prices at its cost (COLUMN) or at the limit that holds it (ROW).
+double enterCoPrhs(const Variable& v) { return isPrimalStatus(v.status) ? v.valueAt(v.status) : v.objective; }
+
+/// In LEAVE the working bounds stand in for both, since they may be shifted.
+double leaveCoPrhs(const Variable& v) {
+  switch (v.status) {
+    case DUAL_AT_UPPER: return v.workingBound(!v.isRow);
+    case DUAL_AT_LOWER: return v.workingBound(v.isRow);
+    case PRIMAL_AT_LOWER: return v.workingLower;
+    case DUAL_AT_BOTH:
+    case DUAL_UNDEFINED:
+    case PRIMAL_FIXED:
+    case PRIMAL_AT_UPPER: return v.workingUpper;
+    case PRIMAL_FREE_AT_ZERO: return 0.0;
+    default: return v.objective;
+  }
+}
+
+}  // namespace
+
+void DvnSolver::recomputeFrhs() {
+  Frhs.zeroAll();
+  if (algorithmType == ENTER) {
+    subtractNonbasicVectorsFromFrhs(Ubound, Lbound);
+    subtractCoVectorBoundsFromFrhs(CoUbound, CoLbound);
+    if (representation == ROW) Frhs += maxObjectiveVector();
+  } else if (representation == COLUMN) {
+    subtractNonbasicColumnsFromFrhs();
+    addRowSidesToFrhs(*this);
+  } else {
+    Frhs = maxObjectiveVector();
+    addRowObjectivesToFrhs(*this);
+  }
+}
+
+void DvnSolver::subtractNonbasicColumnsFromFrhs() {
+  for (int j = 0; j < colCount(); ++j) {
+    const VectorStatus colStatus = descriptor.colStatus[j];
+    if (isBasic(colStatus)) continue;
+    if (!isHeldStatus(colStatus)) failInconsistent("ESVECS02", "XSVECS02");
+    const double x = limitsOf(*this, DvnId::COLUMN, j).valueAt(colStatus);
+    if (x != 0.0) Frhs.subtractScaled(x, colVector(j));
+  }
+}
+
+void DvnSolver::subtractNonbasicVectorsFromFrhs(const VectorBase<double>& upper, const VectorBase<double>& lower) {
+  const PodArray<VectorStatus>& statuses = descriptor.vectorStatus();
+  const SVSetBase<double>& vectors = vectorSet();
+  for (int i = 0; i < statuses.size(); ++i) {
+    if (isBasic(statuses[i])) continue;
+    double x = 0.0;
+    switch (statuses[i]) {
+      case DUAL_FREE:
+      case DUAL_UNDEFINED:
+      case PRIMAL_FREE_AT_ZERO: break;
+      case DUAL_AT_UPPER:
+      case PRIMAL_AT_UPPER: x = upper[i]; break;
+      case DUAL_AT_LOWER:
+      case DUAL_AT_BOTH:
+      case PRIMAL_FIXED:
+      case PRIMAL_AT_LOWER: x = lower[i]; break;
+      default: failInconsistent("ESVECS03", "XSVECS04");
+    }
+    if (x != 0.0) Frhs.subtractScaled(x, vectors.memberAt(i));
+  }
+}
+
+void DvnSolver::subtractCoVectorBoundsFromFrhs(VectorBase<double>& coUpper, VectorBase<double>& coLower) {
+  const PodArray<VectorStatus>& statuses = descriptor.coVectorStatus();
+  for (int i = 0; i < statuses.size(); ++i) {
+    if (isBasic(statuses[i])) continue;
+    switch (statuses[i]) {
+      case DUAL_FREE:
+      case DUAL_UNDEFINED:
+      case PRIMAL_FREE_AT_ZERO: break;
+      case DUAL_AT_UPPER:
+      case PRIMAL_AT_LOWER: Frhs[i] -= coUpper[i]; break;
+      case DUAL_AT_LOWER:
+      case PRIMAL_AT_UPPER: Frhs[i] -= coLower[i]; break;
+      case DUAL_AT_BOTH:
+      case PRIMAL_FIXED:
+        if (coLower[i] != coUpper[i]) {
+          log(messageOut, DvnOut::WARNING, "WSVECS04 Frhs2[", i, "]: ", statuses[i], ' ', coLower[i], ' ', coUpper[i],
+              " shouldn't be\n");
+          equalise(coLower[i], coUpper[i]);
+          invalidateNonbasicValue();
+        }
+        Frhs[i] -= coLower[i];
+        break;
+      default: failInconsistent("ESVECS05", "XSVECS05");
+    }
+  }
+}
+
+void DvnSolver::setEnterCoPrhsOfRow(int position, int row) {
+  CoPrhs[position] = enterCoPrhs(variableOf(*this, DvnId::ROW, row));
+}
+
+void DvnSolver::setEnterCoPrhsOfColumn(int position, int col) {
+  CoPrhs[position] = enterCoPrhs(variableOf(*this, DvnId::COLUMN, col));
+}
+
+void DvnSolver::setLeaveCoPrhsOfRow(int position, int row) {
+  CoPrhs[position] = leaveCoPrhs(variableOf(*this, DvnId::ROW, row));
+}
+
+void DvnSolver::setLeaveCoPrhsOfColumn(int position, int col) {
+  CoPrhs[position] = leaveCoPrhs(variableOf(*this, DvnId::COLUMN, col));
+}
+
+void DvnSolver::setupEnterCoPrhs() {
+  forEachPosition(&DvnSolver::setEnterCoPrhsOfRow, &DvnSolver::setEnterCoPrhsOfColumn);
+}
+
+void DvnSolver::setupLeaveCoPrhs() {
+  forEachPosition(&DvnSolver::setLeaveCoPrhsOfRow, &DvnSolver::setLeaveCoPrhsOfColumn);
+}
+
+void DvnSolver::forEachPosition(PositionSetter setForRow, PositionSetter setForColumn) {
+  for (int k = 0; k < dimension(); ++k) {
+    (this->*(basisIds[k].isRow() ? setForRow : setForColumn))(k, indexOf(basisIds[k]));
+  }
+}
+
+void DvnSolver::recomputePvec() {
+  const SVSetBase<double>& vectors = vectorSet();
+  for (int i = 0; i < vectors.memberCount(); ++i) Pvec[i] = vectors.memberAt(i) * CoPvec;
+}
+
+void DvnSolver::preparePvecUpdate() {
+  SSVectorBase<double>& source = CoPvec.delta();
+  SSVectorBase<double>& product = Pvec.delta();
+  if (!source.isSetUp()) {
+    product.setToProductSettingUp(coVectorSet(), source);
+  } else if (source.size() < DENSE_DELTA * source.dimension()) {
+    product.setToProduct(coVectorSet(), source);
+  } else {
+    product.setToDotProducts(source, vectorSet());
+  }
+  product.buildIndex();
+}
+
+void DvnSolver::applyPvecUpdate() {
+  CoPvec.applyUpdate();
+  if (pricingMode == PRICE_ALL) Pvec.applyUpdate();
+}
+
+}  // namespace dorvan
