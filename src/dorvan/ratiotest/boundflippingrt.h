@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <span>
+
 #include "dorvan/ratiotest/breakpoints.h"
 #include "dorvan/ratiotest/fastrt.h"
 #include "dorvan/support/ssvector.h"
@@ -28,11 +31,21 @@ public:
   bool flipRowBounds = false;  ///< take long steps in the ROW representation too
 
 private:
-  struct LongStep;
+  using Sides = std::span<const BoundedVector>;
 
-  bool mayStepLong(int iterations, Representation needed, bool polish);
-  LongStep takeLongStep(double maxStep, double slope, bool isRetry);
-  void flipPassedBounds(int& usedCount);
+  /// Sets `val` as the interface demands. Nothing, with `val` untouched, when the fast test is to decide.
+  std::optional<Blocker> takeLongStep(Sides sides, double& val, double slope);
+  /// Takes breakpoints until the slope is used up, and returns what is left of it.
+  double passBreakpoints(Sides sides, double slope, double& largestPivot);
+  /// The position in the list of the breakpoint at which the step ends, or -1 when no pivot is stable.
+  int chooseStableBreakpoint(Sides sides, double& largestPivot);
+  /// The same for a larger pivot than all passed, which the tolerance puts within reach of the last one passed.
+  int searchBeyond(Sides sides, double& largestPivot);
+
+  void finishLongStep(Sides sides, int passed);
+  /// Flips the first `count` breakpoints and returns how many of them could be flipped.
+  int flipPassedBounds(Sides sides, int count);
+  bool flip(const BoundedVector& side, const FlipBreakpoint& breakpoint);
 
   /// Long steps are tried while this is positive. Fruitless ones use it up; many flips and every hundredth iteration
   /// restore it.

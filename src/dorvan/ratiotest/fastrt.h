@@ -1,10 +1,13 @@
 #pragma once
 
+#include <span>
+
 #include "dorvan/simplex/ratiotester.h"
 
 namespace dorvan {
 
 class BoundedVector;
+struct Blocker;
 
 /// A two-phase ratio test whose tolerances adapt.
 ///
@@ -28,7 +31,7 @@ public:
 protected:
   /// Delta entries up to this size are noise and never block.
   static constexpr double zeroEpsilon = 1e-10;
-  /// The pivot size that must do when the solver retries a candidate that it had put aside as unstable.
+  /// The pivot size that must do on a retry.
   static constexpr double lowStab = 1e-10;
 
   explicit DvnFastRT(const char* name) : DvnRatioTester(name) {}
@@ -38,23 +41,23 @@ protected:
   /// The smallest pivot that counts as stable beside one of size `maxAbs`.
   double stabilityThreshold(double maxAbs) const;
 
-  /// The step that takes the chosen entry to its bound. It is 0 for a fixed entry and for one that would have to go
-  /// back by more than `degenEps`; the bound is then shifted onto the value.
-  double releaseLeave(BoundedVector& basics, int position, double degenEps, bool polish) const;
-  static double releaseEnter(BoundedVector& side, int index, double degenEps);
+  /// The step that takes the chosen entry to its bound. It is 0 for a fixed entry, and for one that is so far past its
+  /// bound that the step would go back by more than `degenEps`; the bound is then shifted onto the value.
+  double releaseLeave(const Blocker& chosen, double degenEps, bool polish);
+  double releaseEnter(const Blocker& chosen, double degenEps);
+
+  /// The solver has put the current candidate aside before, for want of a stable pivot.
+  bool isRetry() const;
 
   double stabilityFloor = 1e-6;
   double currentDelta = 1e-6;
 
 private:
-  struct Blocker;
-  struct Selection;
+  struct Search;
 
-  void boundPass(BoundedVector& side, Blocker& first) const;
-  static void selectPass(BoundedVector& side, Blocker& chosen, Selection& selection);
-  /// Runs both phases over `sides` until a pivot is stable or the attempts are used up.
-  template <class... Sides>
-  Blocker findBlocker(double maxLength, bool isRetry, double thresholdFactor, Sides&... sides);
+  Search findBlocker(std::span<const BoundedVector> sides, double maxLength);
+  void boundPass(const BoundedVector& side, Search& search) const;
+  bool isLongPivot(const Search& search) const;
 };
 
 }  // namespace dorvan

@@ -4,6 +4,8 @@
 
 namespace dorvan {
 
+struct Blocker;
+
 /// Harris's two-pass test. The first pass limits the step with every bound widened by the tolerance; the second takes
 /// the largest pivot among the entries that reach their true bound within that limit. A value found beyond its bound
 /// has the bound shifted, and the test starts again.
@@ -18,6 +20,10 @@ public:
 private:
   /// The violation that is borne without a shift: the solver's tolerance, or none once the solver is cycling.
   double degeneracyMargin() const;
+  /// Looks at the chosen entry once more, with a recomputed value. False, with the data changed so that the next
+  /// attempt fares better, when it is basic, has a small pivot next to its bound, or no longer blocks within
+  /// `maxLength`.
+  bool confirmEntering(const Blocker& chosen, double maxLength, double& minStability) const;
 };
 
 }  // namespace dorvan

@@ -49,7 +49,6 @@ protected:
   /// A polishing pivot would hold `blocker` at a bound. True when the polishing mode wants that variable basic, so that
   /// the pivot would gain nothing; the tester then reports no blocker and leaves `val` as it was.
   bool polishingRefuses(const DvnId& blocker) const;
-  bool polishingRefuses(int position) const;
 
   DvnSolver* solver = nullptr;
   const char* name_;

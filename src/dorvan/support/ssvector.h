@@ -71,6 +71,10 @@ public:
   void buildIndex() {
     if (!setUp_) listAbove(epsilon_);
   }
+  /// The same with another tolerance than epsilon().
+  void buildIndex(const R& tolerance) {
+    if (!setUp_) listAbove(tolerance);
+  }
 
   // Single entries.
 

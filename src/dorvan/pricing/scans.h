@@ -1,0 +1,88 @@
+#pragma once
+
+// The searches through test values that the pricers share. They run once per iteration over up to all variables.
+
+#include <algorithm>
+#include <cmath>
+
+#include "dorvan/simplex/state.h"
+
+namespace dorvan {
+
+/// Calls visit(index, test) for each listed violation, from the end of the list to its start, and unlists the
+/// positions that are violated no more.
+template <class Visit>
+void visitListedViolations(const TestSide& side, double tolerance, Visit visit) {
+  const double* const tests = side.values.data();
+  int* const listed = side.infeasible.data();
+  int count = side.infeasible.size();
+  for (int k = count - 1; k >= 0; --k) {
+    const int i = listed[k];
+    if (tests[i] < -tolerance) {
+      visit(i, tests[i]);
+    } else {
+      listed[k] = listed[--count];
+      side.marks[i] = NOT_LISTED;
+    }
+  }
+  side.infeasible.setSize(count);
+}
+
+/// The running winner under Dantzig's rule. The first offer of the smallest value wins.
+struct MostNegative {
+  explicit MostNegative(double tolerance) : test(-tolerance) {}
+
+  void offer(int i, double value) {
+    if (value < test) [[unlikely]] {
+      test = value;
+      index = i;
+    }
+  }
+  void offerAllDescending(const VectorBase<double>& tests) {
+    for (int i = tests.dimension() - 1; i >= 0; --i) offer(i, tests[i]);
+  }
+  bool found() const { return index >= 0; }
+
+  double test;
+  int index = -1;
+};
+
+/// The running winner under edge weights. The first offer of the highest price wins.
+class HighestPrice {
+public:
+  HighestPrice(const VectorBase<double>& weights, double tolerance) : weights(weights.data()), tol(tolerance) {}
+
+  double tolerance() const { return tol; }
+  bool isViolated(double test) const { return test < -tol; }
+  double priceOf(int i, double test) const { return test * test / std::max(weights[i], tol); }
+
+  /// Takes any test value. Nearly all lose, and for those one well-predicted branch and no division is spent.
+  void offer(int i, double test) {
+    if (test * std::abs(test) < negatedBar * weights[i]) [[unlikely]] {
+      if (isViolated(test)) offerPriced(i, priceOf(i, test));
+    }
+  }
+  void offerPriced(int i, double price) {
+    if (price <= bestPrice) return;
+    bestIndex = i;
+    bestPrice = price;
+    negatedBar = -price * (1 - 1e-14);
+  }
+
+  bool found() const { return bestIndex >= 0; }
+  int index() const { return bestIndex; }
+  double price() const { return bestPrice; }
+
+private:
+  const double* weights;
+  double tol;
+  int bestIndex = -1;
+  double bestPrice = -infinity;
+  double negatedBar = 0;  ///< a little short of the best price, so that rounding cannot hide a winner
+};
+
+/// A co-vector stands in the basis matrix as a unit vector and keeps its factors sparse, so it enters in preference to
+/// a vector unless its merit falls below this share of the vector's.
+inline constexpr double coVectorPreference = 0.8;
+
+}  // namespace dorvan

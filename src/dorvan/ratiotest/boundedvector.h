@@ -1,0 +1,118 @@
+#pragma once
+
+#include <cmath>
+#include <span>
+
+#include "dorvan/simplex/solver.h"
+
+namespace dorvan {
+
+/// How one entry moves as the step grows longer.
+struct Motion {
+  double pivot;    ///< its speed: the magnitude of its delta
+  double gap;      ///< the distance to the bound ahead; negative when that is passed already
+  bool isBounded;  ///< the bound ahead is finite
+
+  /// The length of step that takes the entry to its bound.
+  double ratio() const { return gap / pivot; }
+  /// The length of step that takes the entry `tolerance` past its bound, or past its value if that is farther.
+  double widenedRatio(double tolerance) const { return widenedGap(tolerance) / pivot; }
+  double widenedGap(double tolerance) const { return (gap > 0 ? gap : 0) + tolerance; }
+};
+
+/// One of the solver's three update vectors with its bounds, seen along the direction of a step. The ratio tests work
+/// with the step's length and the bound *ahead* of each entry, so that up and down are one case.
+class BoundedVector {
+public:
+  /// Only the sign of `step` matters; 0 counts as negative.
+  static BoundedVector basics(DvnSolver& s, double step) { return {s, s.Fvec, s.LBbound, s.UBbound, nullptr, step}; }
+  static BoundedVector vectors(DvnSolver& s, double step) {
+    return {s, s.Pvec, s.Lbound, s.Ubound, s.descriptor.vectorStatus().data(), step};
+  }
+  static BoundedVector coVectors(DvnSolver& s, double step) {
+    return {s, s.CoPvec, s.CoLbound, s.CoUbound, s.descriptor.coVectorStatus().data(), step};
+  }
+
+  bool isFvec() const { return vector == &solver->Fvec; }
+  bool isPvec() const { return vector == &solver->Pvec; }
+  SSVectorBase<double>& delta() const { return vector->delta(); }
+  std::span<const int> listed() const { return delta().indices(); }
+
+  double value(int i) const { return values[i]; }
+  double& lower(int i) const { return bounds[0][i]; }
+  double& upper(int i) const { return bounds[1][i]; }
+  double stepOfLength(double length) const { return direction * length; }
+  bool isRising(int i) const { return direction * deltas[i] > 0; }
+
+  /// The signs of the deltas are unpredictable, so this has no branch.
+  Motion motion(int i) const {
+    const double rate = direction * deltas[i];
+    const double sign = std::copysign(1.0, rate);
+    const double bound = bounds[!std::signbit(rate)][i];
+    return {std::abs(rate), sign * (bound - values[i]), sign * bound < infinity};
+  }
+
+  /// The row or column behind an entry.
+  DvnId id(int i) const {
+    return isFvec() ? solver->basisIds[i] : isPvec() ? solver->vectorId(i) : solver->coVectorId(i);
+  }
+  /// The pricing value of a basic variable should not move at all. Its delta is rounding noise and must not block.
+  bool isBasic(int i) const { return statuses != nullptr && solver->isBasic(statuses[i]); }
+  /// Sheds the error that the updates have left in an entry of `Pvec`.
+  void refresh(int i) const {
+    if (isPvec()) solver->recomputePvecEntry(i);
+  }
+
+  /// Moves the bound ahead to `margin` short of the value, and books the shift. False when that is where it was.
+  bool shiftBoundAhead(int i, double margin = 0) const {
+    const double sign = isRising(i) ? 1 : -1;
+    double& bound = bounds[isRising(i)][i];
+    const double distance = sign * (values[i] - sign * margin - bound);
+    bound = values[i] - sign * margin;
+    solver->totalShift += distance;
+    return distance != 0;
+  }
+
+private:
+  BoundedVector(DvnSolver& owner, UpdateVector& updated, VectorBase<double>& lowerBounds,
+                VectorBase<double>& upperBounds, const VectorStatus* statusArray, double step)
+      : solver(&owner),
+        vector(&updated),
+        values(updated.data()),
+        deltas(updated.delta().data()),
+        bounds{lowerBounds.data(), upperBounds.data()},
+        statuses(statusArray),
+        direction(step > 0 ? 1 : -1) {}
+
+  DvnSolver* solver;
+  UpdateVector* vector;
+  const double* values;
+  const double* deltas;
+  double* bounds[2];
+  const VectorStatus* statuses;  ///< null for `Fvec`
+  double direction;
+};
+
+/// The entry that ends a step, if any, and the length at which it does.
+struct Blocker {
+  double length = 0;
+  const BoundedVector* side = nullptr;
+  int index = -1;
+
+  bool found() const { return side != nullptr; }
+  DvnId id() const { return found() ? side->id(index) : DvnId(); }
+  Motion motion() const { return side->motion(index); }
+};
+
+/// The first entry to get `tolerance` past its bound before `first` does, counting only pivots above `epsilon`. Ties go
+/// to the one listed first.
+inline Blocker harrisBound(const BoundedVector& side, double epsilon, double tolerance, Blocker first) {
+  for (const int i : side.listed()) {
+    const Motion motion = side.motion(i);
+    const double length = (motion.gap + tolerance) / motion.pivot;
+    if (length < first.length && motion.isBounded && motion.pivot > epsilon) first = {length, &side, i};
+  }
+  return first;
+}
+
+}  // namespace dorvan
