@@ -78,11 +78,11 @@ void DvnSolver::detachComponents() {
   if (ratioTester) ratioTester->detachSolver();
 }
 
-void DvnSolver::loadProblem(const DvnLPBase<double>& lp, bool initSlackBasis) {
+void DvnSolver::loadProblem(DvnLPBase<double> lp, bool initSlackBasis) {
   makeEmpty();
   resetTimeStatistics();
   detachComponents();
-  DvnLPBase::operator=(lp);
+  DvnLPBase::operator=(std::move(lp));
   attachSolver(this, initSlackBasis);
 }
 

@@ -83,7 +83,8 @@ public:
 
   // Loading and settings (solver.cpp)
 
-  virtual void loadProblem(const DvnLPBase<double>& lp, bool initSlackBasis = true);
+  /// Move the LP in to spare the copy.
+  virtual void loadProblem(DvnLPBase<double> lp, bool initSlackBasis = true);
   bool readAnyFormat(std::istream& in, NameTable* rowNames = nullptr, NameTable* colNames = nullptr,
                      DIdxSet* intVars = nullptr) override;
   void makeEmpty() override;

@@ -25,6 +25,7 @@ public:
   virtual double elapsed() const = 0;
   /// What `elapsed` last found, without a look at the clock; 0 after a start.
   virtual double lastReading() const = 0;
+  bool isRunning() const { return state == RUNNING; }
 
 protected:
   State state = IDLE;

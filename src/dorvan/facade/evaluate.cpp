@@ -1,0 +1,184 @@
+// The end of a floating-point attempt: its result is either carried back to the user's problem and checked there, or
+// serves as the start of another attempt.
+//
+// The attempts form a short chain. Only the first may presolve or scale for itself, so only it holds the real LP apart.
+// A later one is repeated only if its solution fails the check under persistent scaling, which is then undone.
+
+#include "dorvan/facade/dorvan.h"
+#include "dorvan/lp/scaler.h"
+#include "dorvan/support/exceptions.h"
+
+namespace dorvan {
+namespace {
+
+/// Maps a solution of the scaled `lp` back.
+void unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution) {
+  const DvnScaler& scaler = *lp.scaler;
+  scaler.toOriginalPrimal(lp, solution.primalValues);
+  scaler.toOriginalSlacks(lp, solution.slackValues);
+  scaler.toOriginalDual(lp, solution.dualValues);
+  scaler.toOriginalRedCosts(lp, solution.reducedCosts);
+  if (solution.primalRayValid) scaler.toOriginalPrimalRay(lp, solution.primalRay);
+  if (solution.dualFarkasValid) scaler.toOriginalDualRay(lp, solution.dualFarkasRay);
+}
+
+DVectorBase<double>& sized(DVectorBase<double>& vector, int dimension) {
+  vector.setDimension(dimension);
+  return vector;
+}
+
+}  // namespace
+
+void Dorvan::evaluateRealResult(DvnSimplifier::Outcome outcome) {
+  if (outcome == DvnSimplifier::VANISHED) {
+    currentStatus = SolverStatus::OPTIMAL;
+    return storePresolvedSolution();
+  }
+  if (outcome != DvnSimplifier::SUCCESS) {
+    log(messages, DvnOut::NORMAL,
+        "simplifier detected infeasibility or unboundedness - solve again without simplifying\n");
+    basisStored = false;
+    return solveRealWithPreprocessing(false);
+  }
+
+  const bool preprocessed = !realProblemLoaded();
+  const auto retry = [this](const char* trouble) {
+    log(messages, DvnOut::FULL, "encountered ", trouble, " - trying to solve again without simplifying\n");
+    solveRealWithPreprocessing(false);
+  };
+  using enum SolverStatus;
+  switch (currentStatus) {
+    case OPTIMAL:
+      collectRealSolution(preprocessed || realProblemScaled());
+      // The postsolved basis has yet to be factorized and polished, unless the check has led to another attempt.
+      if (preprocessed && presolveApplied) solveRealWithPreprocessing(false);
+      return;
+    case UNBOUNDED:
+    case INFEASIBLE:
+    case INFEASIBLE_OR_UNBOUNDED: return preprocessed ? resolveWithoutPreprocessing() : collectRealSolution(false);
+    case ABORT_CYCLING: return preprocessed ? retry("cycling") : collectRealSolution(false);
+    case ABORT_TIME:
+    case ABORT_ITER:
+    case ABORT_VALUE:
+    case REGULAR:
+    case RUNNING: return collectRealSolution(false);
+    case SINGULAR:
+      if (preprocessed) return retry("singularity");
+      [[fallthrough]];
+    default: mainSolver.discardBasis(); basisStored = false;
+  }
+}
+
+void Dorvan::readSolverResult(StoredSolution<double>& solution) {
+  const int rows = mainSolver.rowCount();
+  const int cols = mainSolver.colCount();
+  mainSolver.primalSolution(sized(solution.primalValues, cols));
+  mainSolver.rowActivities(sized(solution.slackValues, rows));
+  mainSolver.dualSolution(sized(solution.dualValues, rows));
+  mainSolver.reducedCosts(sized(solution.reducedCosts, cols));
+  if (solution.primalRayValid) mainSolver.primalRay(sized(solution.primalRay, cols));
+  if (solution.dualFarkasValid) mainSolver.dualFarkasRay(sized(solution.dualFarkasRay, rows));
+  exportSolverBasis();
+  basisStored = true;
+}
+
+void Dorvan::collectRealSolution(bool verify) {
+  const bool preprocessed = !realProblemLoaded();
+  const bool optimal = currentStatus == SolverStatus::OPTIMAL;
+  // A basis is feasible only for the bounds as they have been shifted, and a ray does not survive postsolving.
+  const bool unshifted = mainSolver.shift() == 0.0 || mainSolver.shift() < 10.0 * settings[RealSetting::EPSILON_ZERO];
+  const BasisStatus basis = mainSolver.basis().status;
+  realSolution.primalValid =
+      optimal || (unshifted && (basis == BasisStatus::PRIMAL || basis == BasisStatus::UNBOUNDED));
+  realSolution.dualValid = optimal || (unshifted && (basis == BasisStatus::DUAL || basis == BasisStatus::INFEASIBLE));
+  realSolution.primalRayValid = currentStatus == SolverStatus::UNBOUNDED && !preprocessed;
+  realSolution.dualFarkasValid = currentStatus == SolverStatus::INFEASIBLE && !preprocessed;
+
+  readSolverResult(realSolution);
+  mainSolver.invalidateNonbasicValue();
+  realSolution.primalObjective = realSolution.dualObjective = mainSolver.objValue();
+
+  if (preprocessed) {
+    if (mainSolver.scaledFlag) unscaleRealSolution(mainSolver, false);
+    if (activeSimplifier != nullptr && !postsolve(realSolution, optimal)) return solveRealWithPreprocessing(false);
+    ensureRealProblemLoaded();
+  }
+  if (realProblemScaled()) unscaleRealSolution(realProblem(), true);
+  realSolutionValid = true;
+  if (verify) checkAgainstUnpreprocessed();
+}
+
+void Dorvan::storePresolvedSolution() {
+  realSolution = {};
+  if (!postsolve(realSolution, true)) return solveRealWithPreprocessing(false);
+  ensureRealProblemLoaded();
+  if (realProblemScaled()) unscaleRealSolution(realProblem(), true);
+
+  double objective = settings[RealSetting::OBJ_OFFSET];
+  for (int j = 0; j < realColCount(); ++j) objective += realObjectiveAt(j) * realSolution.primalValues[j];
+  realSolution.primalObjective = realSolution.dualObjective = objective;
+  realSolution.primalValid = realSolution.dualValid = true;
+  realSolutionValid = true;
+  checkAgainstUnpreprocessed();
+}
+
+/// Only the basis is carried back: the proof must be found in the original problem.
+void Dorvan::resolveWithoutPreprocessing() {
+  log(messages, DvnOut::NORMAL, " --- loading original problem\n");
+  StoredSolution<double> reduced;
+  readSolverResult(reduced);
+  if (activeSimplifier != nullptr) {
+    if (mainSolver.scaledFlag) unscale(mainSolver, reduced);
+    postsolve(reduced, false);
+  }
+  solveRealWithPreprocessing(false);
+}
+
+bool Dorvan::postsolve(StoredSolution<double>& solution, bool optimal) {
+  basisStored = false;
+  try {
+    activeSimplifier->unsimply(solution.primalValues, solution.dualValues, solution.slackValues, solution.reducedCosts,
+                               storedRowStatus.data(), storedColStatus.data(), optimal);
+  } catch (const DvnException& exception) {
+    log(messages, DvnOut::NORMAL, "Caught exception <", exception.message(),
+        "> during unsimplification. Resolving without simplifier and scaler.\n");
+    return false;
+  }
+  solution.primalValues = activeSimplifier->postsolvedPrimal();
+  solution.slackValues = activeSimplifier->postsolvedSlacks();
+  solution.dualValues = activeSimplifier->postsolvedDual();
+  solution.reducedCosts = activeSimplifier->postsolvedRedCosts();
+  storedRowStatus.resize(solution.dualValues.dimension());
+  storedColStatus.resize(solution.primalValues.dimension());
+  activeSimplifier->postsolvedBasis(storedRowStatus.data(), storedColStatus.data());
+  basisStored = true;
+  return true;
+}
+
+void Dorvan::unscaleRealSolution(const DvnLPBase<double>& lp, bool external) {
+  log(messages, DvnOut::NORMAL, " --- unscaling ", external ? "external" : "internal", " solution\n");
+  unscale(lp, realSolution);
+}
+
+void Dorvan::checkAgainstUnpreprocessed() {
+  if (!realSolution.primalValid && !realSolution.dualValid) {
+    realSolutionValid = false;
+    return;
+  }
+  log(messages, DvnOut::NORMAL, " --- verifying computed solution\n");
+  double bound = 0.0, row = 0.0, dual = 0.0, reducedCost = 0.0, sum = 0.0;
+  realBoundViolation(bound, sum);
+  realRowViolation(row, sum);
+  realDualViolation(dual, sum);
+  realReducedCostViolation(reducedCost, sum);
+  if (std::max(bound, row) < mainSolver.feastol() && std::max(dual, reducedCost) < mainSolver.opttol()) return;
+
+  log(messages, DvnOut::FULL, "bound violation: ", bound, ", row violation: ", row, ", dual violation: ", dual,
+      ", redcost violation: ", reducedCost, '\n');
+  log(messages, DvnOut::NORMAL,
+      " --- detected violations in original problem space -- solve again without presolving\n");
+  unscaleRealProblem();
+  solveRealWithPreprocessing(false);
+}
+
+}  // namespace dorvan
