@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "dorvan/facade/dorvan.h"
+#include "dorvan/support/exceptions.h"
 
 namespace dorvan {
 
@@ -85,7 +86,11 @@ void Dorvan::dropBasis() {
 bool Dorvan::estimateCondition(double& condition, int maxIterations, double tolerance) {
   ensureRealProblemLoaded();
   if (!solverHasBasis()) return false;
-  condition = mainSolver.estimateCondition(maxIterations, tolerance);
+  try {
+    condition = mainSolver.estimateCondition(maxIterations, tolerance);
+  } catch (const DvnStatusException&) {
+    condition = 0.0;  // the basis has only now proved singular
+  }
   return true;
 }
 

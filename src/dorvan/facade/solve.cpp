@@ -28,6 +28,9 @@ double attainable(double tolerance, const char* kind, const DvnOut& messages) {
 SolverStatus Dorvan::solveProblem() {
   runStats.resetSolving();
   invalidateSolutions();
+  // A query may have found the basis singular. The solver would give up on it, but replaces one that it finds so
+  // itself.
+  if (mainSolver.basis().status == BasisStatus::SINGULAR) mainSolver.setBasisStatus(BasisStatus::REGULAR);
 
   if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX]) {
     settings[IntSetting::SOLVEMODE] = SOLVE_FLOATING;

@@ -1,0 +1,257 @@
+#include <gmock/gmock.h>
+
+#include "tests/facade/problems.h"
+#include "tests/support/certificates.h"
+#include "tests/support/testfacade.h"
+
+namespace dorvan::test {
+namespace {
+
+using enum SolverStatus;
+using testing::HasSubstr;
+using testing::Not;
+
+class EveryPreprocessing : public testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Facade, EveryPreprocessing,
+                         testing::Values("", "bool:persistentscaling=false", "int:scaler=0", "int:simplifier=0",
+                                         "int:simplifier=0 bool:persistentscaling=false",
+                                         "int:simplifier=0 int:scaler=0", "int:scaler=1 int:representation=2",
+                                         "int:scaler=4 int:representation=1 int:algorithm=0",
+                                         "int:scaler=5 bool:persistentscaling=false int:solution_polishing=1"));
+
+TEST_P(EveryPreprocessing, AnswersForTheProblemAsItWasGiven) {
+  for (unsigned seed = 0; seed < 120; ++seed) {
+    SCOPED_TRACE(seed);
+    DvnLPBase<double> lp = inOtherUnits(randomLp(seed), seed);
+    lp.setObjOffset(seed % 3 * 100.0);
+    TestFacade facade(lp, GetParam());
+    const SolverStatus status = facade.solveProblem();
+    ASSERT_TRUE(provesItsAnswer(facade, lp));
+    ASSERT_TRUE(holdsProblem(facade, lp));
+    if (status != OPTIMAL) continue;
+
+    TestFacade restarted(lp);
+    const Basis basis = basisOf(facade);
+    restarted.installBasis(basis.rows.data(), basis.cols.data());
+    EXPECT_EQ(restarted.solveProblem(), OPTIMAL);
+    EXPECT_EQ(restarted.iterationTotal(), 0);
+  }
+}
+
+TEST_P(EveryPreprocessing, GoesOnAfterALimit) {
+  const DvnLPBase<double> lp = mediumLp();
+  for (const auto& [limit, status] : {std::pair("int:iterlimit=3", ABORT_ITER), {"real:timelimit=0", ABORT_TIME}}) {
+    TestFacade facade(lp, GetParam());
+    facade.configure(limit);
+    EXPECT_EQ(facade.solveProblem(), status);
+    EXPECT_LE(facade.iterationTotal(), 3);
+    EXPECT_TRUE(facade.basisAvailable());
+    EXPECT_TRUE(holdsProblem(facade, lp));
+
+    facade.configure("int:iterlimit=-1 real:timelimit=1e100");
+    EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+    EXPECT_TRUE(provesItsAnswer(facade, lp));
+  }
+}
+
+TEST(Solve, AProblemPresolvedAwayNeedsNoSecondAttempt) {
+  DvnLPBase<double> lp = makeLp(SENSE_MIN, {{3}, {-1, 0, 5}}, {{8, {4, 0}, infinity}});
+  lp.setObjOffset(10);
+  TestFacade facade(lp);
+  EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+  EXPECT_EQ(facade.realObjectiveValue(), 11);
+  EXPECT_THAT(facade.takeOutput(), Not(HasSubstr("detected violations")));
+  EXPECT_EQ(basisOf(facade), (Basis{{VarStatus::ON_LOWER}, {VarStatus::BASIC, VarStatus::ON_UPPER}}));
+}
+
+TEST(Solve, AViolationThatScalingHidIsSolvedAway) {
+  // Scaled down, the row misses its side by far less than the tolerance.
+  const DvnLPBase<double> lp = makeLp(SENSE_MIN, {{1}, {2}}, {{1e-3, {1e6, 1e6}, infinity}});
+  TestFacade facade(lp, "int:simplifier=0");
+  EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+  EXPECT_THAT(facade.takeOutput(), HasSubstr("detected violations"));
+  EXPECT_TRUE(provesItsAnswer(facade, lp));
+}
+
+TEST(Solve, ScalingMayChangeBetweenSolves) {
+  const DvnLPBase<double> lp = mediumLp();
+  TestFacade facade(lp, "int:scaler=0");
+  for (const char* change : {"", "int:scaler=2", "int:scaler=5", "bool:persistentscaling=false int:scaler=0",
+                             "bool:persistentscaling=true int:scaler=3"}) {
+    facade.configure(change);
+    EXPECT_EQ(facade.solveProblem(), OPTIMAL) << change;
+    EXPECT_TRUE(provesItsAnswer(facade, lp)) << change;
+    EXPECT_TRUE(holdsProblem(facade, lp)) << change;
+    EXPECT_EQ(facade.iterationTotal() == 0, *change != '\0') << change;
+  }
+}
+
+TEST(Solve, ScalingThatIsOftenUndoneIsGivenUp) {
+  TestFacade facade(smallLp());
+  const auto staysScaled = [&] {
+    facade.configure("int:scaler=0");
+    facade.solveProblem();
+    facade.configure("int:scaler=2");
+    facade.solveProblem();
+    return facade.realRhsVector()[0] != facade.realRhsAt(0);
+  };
+  for (int round = 0; round < 5; ++round) EXPECT_TRUE(staysScaled());
+  EXPECT_FALSE(staysScaled());
+}
+
+TEST(Solve, AnObjectiveLimitStopsTheDualSimplex) {
+  for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
+    const double c = -sense;
+    TestFacade facade(
+        makeLp(sense, {{c}, {c}, {c}}, {{1, {1}, infinity}, {2, {0, 1}, infinity}, {4, {0, 0, 1}, infinity}}));
+    facade.setRealSetting(sense == SENSE_MIN ? RealSetting::OBJLIMIT_UPPER : RealSetting::OBJLIMIT_LOWER, 0.5 * c);
+    EXPECT_EQ(facade.solveProblem(), ABORT_VALUE);
+    EXPECT_TRUE(facade.dualAvailable());
+    EXPECT_FALSE(facade.primalAvailable());
+    EXPECT_EQ(facade.overallBasisStatus(), BasisStatus::DUAL);
+    EXPECT_THAT(facade.realObjectiveValue() * c, testing::AllOf(testing::Gt(0.5), testing::Le(7)));
+  }
+}
+
+TEST(Solve, TolerancesChooseThePath) {
+  const std::pair<const char*, bool> floating[] = {{"real:feastol=1e-9 real:opttol=1e-9", true},
+                                                   {"real:feastol=1e-9 real:epsilon_zero=0", true},
+                                                   {"real:opttol=9e-10", false},
+                                                   {"int:solvemode=2", false},
+                                                   {"int:solvemode=0 real:feastol=0", true}};
+  for (const auto& [settings, expected] : floating) {
+    TestFacade facade(smallLp(), settings);
+    facade.solveProblem();
+    std::ostringstream report;
+    facade.reportSolutionQuality(report);
+    EXPECT_EQ(report.str().starts_with("Solution (real)"), expected) << settings;
+    EXPECT_EQ(
+        facade.takeOutput().starts_with("Cannot call floating-point solver with feasibility tolerance below 1e-12"),
+        facade.realSetting(RealSetting::FEASTOL) == 0);
+  }
+}
+
+TEST(Solve, AFailureIsAnErrorWithoutAResult) {
+  TestFacade facade("int:simplifier=0");
+  EXPECT_EQ(facade.solveProblem(), ERROR);
+  EXPECT_THAT(facade.takeOutput(), HasSubstr("Caught exception <XSOLVE01"));
+  EXPECT_FALSE(facade.primalAvailable() || facade.dualAvailable() || facade.basisAvailable());
+}
+
+TEST(Solve, PolishingSurvivesAPresolvedAttemptThatWasNotOptimal) {
+  // Every feasible point is optimal, and the slack basis is one of them.
+  const DvnLPBase<double> lp =
+      makeLp(SENSE_MIN, {{0, 0, 9}, {0, 0, 9}}, {{-infinity, {1, 1}, 4}, {-infinity, {1, -1}, 2}});
+  TestFacade facade(makeLp(SENSE_MIN, {{1, 0, 1}}, {{2, {1}, 3}}), "int:solution_polishing=2 int:representation=1");
+  ASSERT_EQ(facade.solveProblem(), INFEASIBLE);
+  facade.load(lp);
+  facade.configure("int:simplifier=0");
+  ASSERT_EQ(facade.solveProblem(), OPTIMAL);
+  EXPECT_THAT(basisOf(facade).cols, testing::Contains(VarStatus::BASIC));
+}
+
+TEST(Results, AreGivenOnlyWhereTheyExistAndFit) {
+  TestFacade facade(smallLp());
+  DVectorBase<double> tooShort(1), x(3);
+  DVectorBase<Rational> exact(2);
+  EXPECT_FALSE(facade.copyRealPrimal(x));
+  EXPECT_EQ(facade.realObjectiveValue(), 0);
+
+  facade.solveProblem();
+  EXPECT_FALSE(facade.copyRealPrimal(tooShort));
+  EXPECT_FALSE(facade.copyRealPrimalRay(x));
+  EXPECT_FALSE(facade.copyRationalPrimal(exact)) << "there is no rational LP";
+  EXPECT_TRUE(facade.copyRealPrimal(x));
+
+  facade.configure("int:syncmode=2");
+  Rational max, sum;
+  EXPECT_FALSE(facade.copyRationalPrimal(exact)) << "the rational LP is another, empty one";
+  EXPECT_FALSE(facade.rationalRowViolation(max, sum));
+
+  facade.refreshRationalFromReal();
+  facade.solveProblem();
+  ASSERT_TRUE(facade.copyRationalPrimal(exact));
+  EXPECT_EQ(exact[0], x[0]);
+  mpq_t raw[2];
+  mpq_inits(raw[0], raw[1], nullptr);
+  EXPECT_TRUE(facade.copyPrimalToMpq(raw));
+  EXPECT_EQ(Rational(raw[1]), x[1]);
+  mpq_clears(raw[0], raw[1], nullptr);
+}
+
+TEST(Results, WithoutAnOptimumTheObjectiveIsInfinite) {
+  for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
+    TestFacade unbounded(makeLp(sense, {{1.0 * int{sense}}}, {}), "real:infty=1e20");
+    TestFacade infeasible(makeLp(sense, {{1, 0, 1}}, {{2, {1}, 3}}), "real:infty=1e20");
+    ASSERT_EQ(unbounded.solveProblem(), UNBOUNDED);
+    ASSERT_EQ(infeasible.solveProblem(), INFEASIBLE);
+    EXPECT_EQ(unbounded.realObjectiveValue(), 1e20 * int{sense});
+    EXPECT_EQ(infeasible.rationalObjectiveValue(), -1e20 * int{sense});
+  }
+}
+
+TEST(Results, ViolationsAreMeasuredInTheUsersUnits) {
+  // With coarse tolerances the slack basis passes for optimal, though it misses two sides and one reduced cost.
+  for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
+    const double c = sense;
+    TestFacade facade(makeLp(sense, {{c / 16}, {-c}}, {{0.25, {4, 4}, infinity}, {-infinity, {-8, 4}, -0.125}}),
+                      "int:simplifier=0 real:feastol=1 real:opttol=1");
+    ASSERT_EQ(facade.solveProblem(), OPTIMAL);
+    ASSERT_NE(facade.realLhsVector()[0], 0.25);
+
+    const auto expect = [&]<class R>(bool (Dorvan::*violation)(R&, R&), double expectedMax, double expectedSum) {
+      R max(-1), sum(-1);
+      EXPECT_TRUE((facade.*violation)(max, sum));
+      EXPECT_EQ(max, expectedMax);
+      EXPECT_EQ(sum, expectedSum);
+    };
+    expect(&Dorvan::realBoundViolation, 0, 0);
+    expect(&Dorvan::rationalBoundViolation, 0, 0);
+    expect(&Dorvan::realRowViolation, 0.25, 0.375);
+    expect(&Dorvan::rationalRowViolation, 0.25, 0.375);
+    expect(&Dorvan::realReducedCostViolation, 0.0625, 0.0625);
+    expect(&Dorvan::rationalReducedCostViolation, 0.0625, 0.0625);
+    expect(&Dorvan::realDualViolation, 0, 0);
+    expect(&Dorvan::rationalDualViolation, 0, 0);
+  }
+}
+
+TEST(Reports, DescribeTheSolveOrItsAbsence) {
+  TestFacade facade(smallLp(), "int:simplifier=0");
+  std::ostringstream before, after;
+  TestFacade().reportStatistics(before);
+  EXPECT_THAT(before.str(), testing::AllOf(testing::StartsWith("Dorvan status       : unknown\n"),
+                                           HasSubstr("  Objective value   : -\nViolations (real)   : \n"
+                                                     "  Max/sum bound     : - / -\n"),
+                                           HasSubstr("  Factor. frequency : -\n"), Not(HasSubstr("%"))));
+
+  facade.solveProblem();
+  EXPECT_THAT(facade.takeOutput(), testing::AllOf(HasSubstr("\nDorvan status       : problem is solved [optimal]\n"),
+                                                  testing::EndsWith("Objective value     : 1.10000000e+01\n\n")));
+  facade.configure("int:checkmode=2");
+  facade.reportStatistics(after);
+  EXPECT_THAT(after.str(), testing::AllOf(HasSubstr("Objective sense     : maximize\nSolution (real)     : \n"),
+                                          HasSubstr("Violation (rational): \n  Max/sum bound     : 0 / 0\n"),
+                                          HasSubstr("  From basis        : 0 (0.00%)\n")));
+  EXPECT_THAT(facade.statisticsText(),
+              testing::EndsWith("Iterations         :          " + std::to_string(facade.iterationTotal()) + "\n"));
+}
+
+TEST(Reports, ShareOutTheIterations) {
+  RunStatistics statistics;
+  statistics.iterationCount = 100;
+  statistics.primalIterationCount = 30;
+  statistics.polishIterationCount = 10;
+  statistics.warmStartIterationCount = 20;
+  std::ostringstream report;
+  statistics.writeReport(report);
+  EXPECT_THAT(report.str(), HasSubstr("Iterations          : 100\n"
+                                      "  From scratch      : 80 (80.00%)\n"
+                                      "  From basis        : 20 (20.00%)\n"
+                                      "  Primal            : 30 (30.00%)\n"
+                                      "  Dual              : 60 (70.00%)\n"));
+}
+
+}  // namespace
+}  // namespace dorvan::test
