@@ -1,0 +1,264 @@
+#include "dorvan/legacy/dorvanlegacy.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "dorvan/pricing/steeppr.h"
+#include "dorvan/ratiotest/boundflippingrt.h"
+#include "dorvan/simplex/basisfile.h"
+#include "dorvan/support/exceptions.h"
+
+namespace dorvan {
+
+/// How one vector of a result is read from the solver, unscaled, and read from the presolver.
+struct DorvanLegacy::ResultVector {
+  SolverStatus (DvnSolver::*read)(VectorBase<double>&) const;
+  void (DvnScaler::*unscale)(const DvnLPBase<double>&, VectorBase<double>&) const;
+  const VectorBase<double>& (DvnSimplifier::*postsolved)() const;
+
+  static const ResultVector PRIMAL, SLACKS, DUAL, REDUCED_COSTS, PRIMAL_RAY, DUAL_FARKAS;
+};
+
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::PRIMAL{
+    &DvnSolver::primalSolution, &DvnScaler::toOriginalPrimal, &DvnSimplifier::postsolvedPrimal};
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::SLACKS{
+    &DvnSolver::rowActivities, &DvnScaler::toOriginalSlacks, &DvnSimplifier::postsolvedSlacks};
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::DUAL{
+    &DvnSolver::dualSolution, &DvnScaler::toOriginalDual, &DvnSimplifier::postsolvedDual};
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::REDUCED_COSTS{
+    &DvnSolver::reducedCosts, &DvnScaler::toOriginalRedCosts, &DvnSimplifier::postsolvedRedCosts};
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::PRIMAL_RAY{&DvnSolver::primalRay,
+                                                                            &DvnScaler::toOriginalPrimal, nullptr};
+constexpr DorvanLegacy::ResultVector DorvanLegacy::ResultVector::DUAL_FARKAS{&DvnSolver::dualFarkasRay,
+                                                                             &DvnScaler::toOriginalDual, nullptr};
+
+namespace {
+
+[[noreturn]] void refuseWithPresolver(const char* errorCode, const char* exceptionCode, const char* what) {
+  const std::string text = std::string(" ") + what + " with presolving not yet implemented";
+  logError(errorCode, text, '\n');
+  throw DvnStatusException(exceptionCode + text);
+}
+
+/// Measures how far each of the values lies outside its limits.
+void measureViolations(const VectorBase<double>& values, const VectorBase<double>& lower,
+                       const VectorBase<double>& upper, double& max, double& sum) {
+  max = sum = 0.0;
+  for (int i = 0; i < values.dimension(); ++i) {
+    const double violation = values[i] < lower[i] ? lower[i] - values[i] : std::max(values[i] - upper[i], 0.0);
+    max = std::max(max, violation);
+    sum += violation;
+  }
+}
+
+}  // namespace
+
+DorvanLegacy::DorvanLegacy(DvnOut* out, AlgorithmType type, Representation rep) : solver(type, rep, Timer::CPU_TIME) {
+  solver.messageOut = solver.basis().messageOut = solver.DvnLPBase::messageOut = out;
+  solver.attachLinearSolver(&factor);
+  solver.attachRatioTester(new DvnBoundFlippingRT, true);
+  solver.attachPricer(new DvnSteepPR, true);
+}
+
+DorvanLegacy::DorvanLegacy(const DorvanLegacy& other) : DvnLPBase(other), factor(other.factor), solver(other.solver) {
+  adoptCopiedParts(other);
+}
+
+DorvanLegacy& DorvanLegacy::operator=(const DorvanLegacy& other) {
+  if (this == &other) return *this;
+  DvnLPBase::operator=(other);
+  factor = other.factor;
+  solver = other.solver;
+  adoptCopiedParts(other);
+  return *this;
+}
+
+void DorvanLegacy::adoptCopiedParts(const DorvanLegacy& other) {
+  solver.attachLinearSolver(&factor);
+  scaler.duplicateFrom(other.scaler);
+  simplifier.duplicateFrom(other.simplifier);
+  if (solver.scaledFlag) solver.scaler = scaler;
+  presolveVerdict = other.presolveVerdict;
+}
+
+void DorvanLegacy::attachScaler(DvnScaler* newScaler, bool owned) {
+  scaler.reset(newScaler, owned);
+  if (scaler) scaler->setOutput(messageOut);
+}
+
+void DorvanLegacy::setBasisStatuses(const VarStatus rows[], const VarStatus cols[]) {
+  if (simplifier) refuseWithPresolver("ESOLVR04", "XSOLVR04", "setting starting basis");
+  startRowStatus.resize(rowCount());
+  startColStatus.resize(colCount());
+  std::copy_n(rows, rowCount(), startRowStatus.begin());
+  std::copy_n(cols, colCount(), startColStatus.begin());
+}
+
+void DorvanLegacy::discardBasis() {
+  startRowStatus.clear();
+  startColStatus.clear();
+  solver.discardBasis();
+}
+
+SolverStatus DorvanLegacy::solveProblem() {
+  if (rowCount() == 0 && colCount() == 0) throw DvnStatusException("XSOLVR01 No Problem loaded");
+  presolveVerdict.reset();
+
+  DvnLPBase<double> working(*this);
+  if (simplifier) presolveVerdict = presolve(working);
+  if (presolveVerdict) return *presolveVerdict;
+  if (scaler) scaler->scaleProblem(working, false);
+  loadWithStartingBasis(working);
+  return solver.solve();
+}
+
+std::optional<SolverStatus> DorvanLegacy::presolve(DvnLPBase<double>& working) {
+  const bool retainBounds = solver.ratioTester && std::string_view(solver.ratioTester->name()) == "Bound Flipping";
+  switch (simplifier->simplify(working, solver.epsilon(), solver.feastol(), solver.opttol(), retainBounds)) {
+    case DvnSimplifier::SUCCESS: return std::nullopt;
+    case DvnSimplifier::VANISHED: return SolverStatus::OPTIMAL;
+    case DvnSimplifier::INFEASIBLE: return SolverStatus::INFEASIBLE;
+    case DvnSimplifier::UNBOUNDED: return SolverStatus::UNBOUNDED;
+    case DvnSimplifier::DUAL_INFEASIBLE: return SolverStatus::INFEASIBLE_OR_UNBOUNDED;
+  }
+  throwShouldNeverHappen("XRSOLVR01");
+}
+
+void DorvanLegacy::loadWithStartingBasis(const DvnLPBase<double>& working) {
+  if (startRowStatus.size() == working.rowCount() && startColStatus.size() == working.colCount()) {
+    solver.loadProblem(working);
+    if (solver.validateBasis(startRowStatus, startColStatus)) {
+      solver.importBasis(startRowStatus.data(), startColStatus.data());
+    }
+    startRowStatus.clear();
+    startColStatus.clear();
+    return;
+  }
+
+  const BasisStatus lastStatus = solver.basis().status;
+  const DvnBasis::Descriptor lastBasis = solver.descriptor;
+  solver.loadProblem(working);
+  const bool hadBasis = lastStatus != BasisStatus::NO_PROBLEM && lastStatus != BasisStatus::SINGULAR;
+  if (hadBasis && solver.validateDescriptor(lastBasis)) solver.assignBasis(lastBasis);
+}
+
+SolverStatus DorvanLegacy::readFromSolver(const ResultVector& which, VectorBase<double>& out) const {
+  const SolverStatus status = (solver.*which.read)(out);
+  if (scaler && solver.scaledFlag) (scaler.get()->*which.unscale)(solver, out);
+  return status;
+}
+
+SolverStatus DorvanLegacy::readResult(const ResultVector& which, VectorBase<double>& out) const {
+  if (!simplifier) return readFromSolver(which, out);
+  undoPresolve();
+  if (simplifier->isPostsolved()) out = (simplifier.get()->*which.postsolved)();
+  return solveStatus();
+}
+
+void DorvanLegacy::undoPresolve() const {
+  if (!simplifier || simplifier->isPostsolved() || solveStatus() != SolverStatus::OPTIMAL) return;
+
+  const int rows = problemVanished() ? 0 : solver.rowCount();
+  const int cols = problemVanished() ? 0 : solver.colCount();
+  DVectorBase<double> x(cols), y(rows), s(rows), r(cols);
+  Array<VarStatus> rowStatuses(rows), colStatuses(cols);
+  if (!problemVanished()) {
+    readFromSolver(ResultVector::PRIMAL, x);
+    readFromSolver(ResultVector::DUAL, y);
+    readFromSolver(ResultVector::SLACKS, s);
+    readFromSolver(ResultVector::REDUCED_COSTS, r);
+    solver.exportBasis(rowStatuses.data(), colStatuses.data());
+  }
+  simplifier->unsimply(x, y, s, r, rowStatuses.data(), colStatuses.data(), true);
+}
+
+SolverStatus DorvanLegacy::primalSolution(VectorBase<double>& x) const { return readResult(ResultVector::PRIMAL, x); }
+
+SolverStatus DorvanLegacy::slackValues(VectorBase<double>& s) const { return readResult(ResultVector::SLACKS, s); }
+
+SolverStatus DorvanLegacy::dualSolution(VectorBase<double>& y) const { return readResult(ResultVector::DUAL, y); }
+
+SolverStatus DorvanLegacy::reducedCostValues(VectorBase<double>& r) const {
+  return readResult(ResultVector::REDUCED_COSTS, r);
+}
+
+SolverStatus DorvanLegacy::primalRayValues(VectorBase<double>& ray) const {
+  if (simplifier) refuseWithPresolver("ESOLVR02", "XSOLVR02", "Primal ray");
+  return readFromSolver(ResultVector::PRIMAL_RAY, ray);
+}
+
+SolverStatus DorvanLegacy::dualFarkasValues(VectorBase<double>& ray) const {
+  if (simplifier) refuseWithPresolver("ESOLVR02", "XSOLVR03", "Dual farkas");
+  return readFromSolver(ResultVector::DUAL_FARKAS, ray);
+}
+
+DVectorBase<double> DorvanLegacy::primalPoint() const {
+  DVectorBase<double> x(colCount());
+  primalSolution(x);
+  return x;
+}
+
+double DorvanLegacy::objectiveValue() const {
+  return (primalPoint() * maxObjectiveVector()) * static_cast<int>(sense());
+}
+
+void DorvanLegacy::constraintViolation(double& max, double& sum) const {
+  const DVectorBase<double> x = primalPoint();
+  DVectorBase<double> activity(rowCount());
+  for (int i = 0; i < rowCount(); ++i) activity[i] = rowVector(i) * x;
+  measureViolations(activity, lhsVector(), rhsVector(), max, sum);
+}
+
+void DorvanLegacy::boundViolation(double& max, double& sum) const {
+  measureViolations(primalPoint(), lowerVector(), upperVector(), max, sum);
+}
+
+bool DorvanLegacy::hasBasis() const {
+  if (!simplifier) {
+    // The solver's copy is that of the last solve; rows and columns may have come or gone since.
+    const bool sameSize = solver.rowCount() == rowCount() && solver.colCount() == colCount();
+    return sameSize && solver.basis().status != BasisStatus::NO_PROBLEM;
+  }
+  undoPresolve();
+  return simplifier->isPostsolved();
+}
+
+VarStatus DorvanLegacy::rowStatus(int i) const {
+  if (!hasBasis()) return VarStatus::UNDEFINED;
+  return simplifier ? simplifier->postsolvedRowStatus(i) : solver.rowVarStatus(i);
+}
+
+VarStatus DorvanLegacy::colStatus(int j) const {
+  if (!hasBasis()) return VarStatus::UNDEFINED;
+  return simplifier ? simplifier->postsolvedColStatus(j) : solver.columnVarStatus(j);
+}
+
+SolverStatus DorvanLegacy::basisStatuses(VarStatus rows[], VarStatus cols[]) const {
+  for (int i = 0; rows != nullptr && i < rowCount(); ++i) rows[i] = rowStatus(i);
+  for (int j = 0; cols != nullptr && j < colCount(); ++j) cols[j] = colStatus(j);
+  return solveStatus();
+}
+
+bool DorvanLegacy::loadBasisFromFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames) {
+  presolveVerdict.reset();
+  solver.loadProblem(*this);
+  return solver.loadBasisFromFile(fileName, rowNames, colNames);
+}
+
+bool DorvanLegacy::saveBasisToFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames) const {
+  Array<VarStatus> rows, cols;
+  if (hasBasis()) {
+    rows.resize(rowCount());
+    cols.resize(colCount());
+    basisStatuses(rows.data(), cols.data());
+  }
+  std::ofstream file(fileName);
+  writeBasisRecords(file, {.rows = rows,
+                           .cols = cols,
+                           .rowName = [&](int i) { return basisRowName(*this, i, rowNames); },
+                           .colName = [&](int j) { return basisColName(*this, j, colNames); }});
+  file.close();
+  return !file.fail();
+}
+
+}  // namespace dorvan

@@ -1,0 +1,133 @@
+// Runs the built program as a user would.
+
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "tests/support/tempfile.h"
+
+namespace dorvan::test {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class Program : public testing::Test {
+protected:
+  struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+  };
+
+  Program() {
+    folder.write("thirds.lp", "Maximize\n obj: x + y\nSubject To\n a: 2 x + y <= 1\n b: x + 2 y <= 1\nEnd\n");
+    folder.write("infeasible.lp", "Minimize\n obj: x\nSubject To\n a: x + y <= 1\n b: x + y >= 2\nEnd\n");
+    folder.write("unbounded.lp", "Maximize\n obj: x\nSubject To\n a: x - y <= 1\nEnd\n");
+    folder.write("broken.lp", "Maximize\n obj: x\nSubject To\n a: x +\n");
+    folder.write("good.set", "int:pricer = 3\nint:scaler = 4 # a comment\nint:simplifier = 1\n");
+    folder.write("bad.set", "int:pricer = 3\nint:nonsense = 1\n");
+    folder.write("bad.bas", "NAME  bad\n XU nobody         a\nENDATA\n");
+  }
+
+  /// The arguments may name the files above; the folder is the working directory.
+  Outcome run(const std::string& arguments) const {
+    const std::string command = "cd '" + folder.path("") + "' && '" DORVAN_PROGRAM "' " + arguments + " >out 2>err";
+    const int result = std::system(command.c_str());
+    return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, contentsOf(folder.path("out")),
+            contentsOf(folder.path("err"))};
+  }
+
+  TempFolder folder;
+};
+
+TEST_F(Program, ReportsWhatItWasAskedFor) {
+  const std::pair<std::string, std::vector<const char*>> cases[] = {
+      {"thirds.lp ignored",
+       {"Dorvan version 3.0.0", "[rational: GMP ", "Reading (real) LP file <thirds.lp> . . .\n",
+        "LP has 2 rows 2 columns and 4 nonzeros.", "problem is solved [optimal]", "6.66666667e-01"}},
+      {"-x -y thirds.lp",
+       {"\nPrimal solution (name, value):\nx\t        0.33333333333333",
+        "All other variables are zero (within 1.0e-16). Solution has 2 nonzero entries.\n",
+        "\nDual solution (name, value):\na\t        0.33333333333333",
+        "All other dual values are zero (within 1.0e-16).\n"}},
+      {"-x --real:epsilon_zero=1e-9 thirds.lp", {"x\t        0.333333333\n", "(within 1.0e-09)"}},
+      {"-x --real:epsilon_zero=0 thirds.lp", {"x\t        0.33333333333333"}},
+      {"-X -Y thirds.lp", {"No primal (rational) solution available.\nNo dual (rational) solution available.\n"}},
+      {"-x unbounded.lp", {"[unbounded]", "\nPrimal ray (name, value):\n", "All other entries are zero"}},
+      {"-y infeasible.lp", {"[infeasible]", "\nDual ray (name, value):\na\t"}},
+      {"-c thirds.lp", {"Primal solution feasible in original problem", "Dual solution feasible in original problem"}},
+      {"-c --int:checkmode=2 thirds.lp", {"Primal solution feasible in original problem"}},
+      {"-q thirds.lp", {"Statistics\n==========\n\n", "Iterations"}},
+      {"-s0 -i0 thirds.lp", {"iteration limit reached"}},
+      {"-t2.9 -g3x thirds.lp", {"int:scaler = 3\n", "real:timelimit = 2\n"}},
+      {"-s0 --loadset=good.set -g0 --loadset=bad.set thirds.lp",
+       {"int:simplifier = 0\nint:scaler = 0\nint:pricer = 3\n"}},
+      {"--readmode=1 -X thirds.lp", {"Reading (rational) LP file", "Primal solution (name, value):\nx\t"}},
+      {"--saveset=/dev/full thirds.lp", {"[optimal]"}},
+  };
+  for (const auto& [arguments, lines] : cases) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 0) << arguments << '\n' << outcome.err;
+    for (const char* line : lines) EXPECT_THAT(outcome.out, HasSubstr(line)) << arguments;
+  }
+}
+
+TEST_F(Program, FailsWithAMessage) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "missing input file\n\nusage: "},
+      {"-x", "missing input file"},
+      {"- thirds.lp", "invalid option \"-\"\n\nusage: "},
+      {"-q5 thirds.lp", "invalid option \"-q5\""},
+      {"-v thirds.lp", "invalid option \"-v\""},
+      {"-- thirds.lp", "invalid option \"--\""},
+      {"-z1 thirds.lp", "invalid option \"-z1\""},
+      {"-p9 thirds.lp", "invalid option \"-p9\""},
+      {"-f2 thirds.lp", "invalid option \"-f2\""},
+      {"-i4294967297 thirds.lp", "invalid option \"-i4294967297\""},
+      {"--int:nonsense=1 thirds.lp", "invalid option \"--int:nonsense=1\""},
+      {"--loadset=bad.set thirds.lp", "invalid option \"--loadset=bad.set\""},
+      {"--loadset=absent.set thirds.lp", "invalid option \"--loadset=absent.set\""},
+      {"--int:syncmode=2 thirds.lp", "Error: manual synchronization is invalid on command line."},
+      {"absent.lp", "Error while reading file <absent.lp>.\n"},
+      {"broken.lp", "Error while reading file <broken.lp>.\n"},
+      {"--readbas=bad.bas thirds.lp", "Error while reading file <bad.bas>.\n"},
+      {"--writefile=no/folder.lp thirds.lp", "Error while writing file <no/folder.lp>.\n"},
+      {"--writefile=/dev/full thirds.lp", "Error while writing file </dev/full>.\n"},
+      {"--writedual=/dev/full thirds.lp", "Error while writing dual file </dev/full>.\n"},
+      {"--writebas=/dev/full thirds.lp", "Error while writing file </dev/full>.\n"},
+  };
+  for (const auto& [arguments, message] : cases) {
+    const Outcome outcome = run(arguments);
+    EXPECT_EQ(outcome.status, 1) << arguments;
+    EXPECT_THAT(outcome.err, HasSubstr(message)) << arguments;
+  }
+}
+
+TEST_F(Program, ReadsBackTheFilesItWrites) {
+  ASSERT_EQ(run("--writefile=p.mps --writedual=dual.lp --writebas=p.bas --writebas=second.bas thirds.lp").status, 0);
+  EXPECT_EQ(contentsOf(folder.path("second.bas")), "");
+  EXPECT_THAT(run("p.mps").out, HasSubstr("-6.66666667e-01"));
+  EXPECT_THAT(run("dual.lp").out, HasSubstr(" 6.66666667e-01"));
+  EXPECT_THAT(run("--readbas=p.bas thirds.lp").out, HasSubstr("Iterations          : 0\n"));
+}
+
+TEST_F(Program, SavesSettingsWithoutAProblem) {
+  ASSERT_EQ(run("-p4 --saveset=all.set --diffset=changed.set").status, 0);
+  EXPECT_THAT(contentsOf(folder.path("all.set")), HasSubstr("int:scaler = 2\n"));
+  EXPECT_THAT(contentsOf(folder.path("changed.set")), Not(HasSubstr("int:scaler")));
+  EXPECT_THAT(run("--loadset=changed.set thirds.lp").out, HasSubstr("int:pricer = 4\n"));
+
+  const Outcome unwritable = run("--diffset=/dev/full");
+  EXPECT_EQ(unwritable.status, 0);
+  EXPECT_THAT(unwritable.err, HasSubstr("Error writing modified parameters to file </dev/full>\n"));
+}
+
+TEST_F(Program, IsSilentAfterItsBannerAtALowVerbosity) {
+  EXPECT_THAT(run("-v10 -x -y -c thirds.lp").out, testing::EndsWith("by the Dorvan project\n\n"));
+}
+
+}  // namespace
+}  // namespace dorvan::test

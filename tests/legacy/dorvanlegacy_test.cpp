@@ -1,0 +1,161 @@
+#include "dorvan/legacy/dorvanlegacy.h"
+
+#include <gmock/gmock.h>
+
+#include "dorvan/crash/weightst.h"
+#include "dorvan/presolve/mainsm.h"
+#include "dorvan/pricing/devexpr.h"
+#include "dorvan/ratiotest/fastrt.h"
+#include "dorvan/scaling/equilisc.h"
+#include "dorvan/support/exceptions.h"
+#include "tests/support/certificates.h"
+#include "tests/support/lpbuilder.h"
+#include "tests/support/randomlp.h"
+#include "tests/support/tempfile.h"
+
+namespace dorvan::test {
+namespace {
+
+enum Preprocessing { NONE = 0, SCALE = 1, PRESOLVE = 2 };
+
+std::unique_ptr<DorvanLegacy> legacyFor(const DvnLPBase<double>& lp, int preprocessing = NONE) {
+  auto legacy = std::make_unique<DorvanLegacy>();
+  static_cast<DvnLPBase<double>&>(*legacy) = lp;
+  if ((preprocessing & SCALE) != 0) legacy->attachScaler(new DvnEquiliSC, true);
+  if ((preprocessing & PRESOLVE) != 0) legacy->attachSimplifier(new DvnMainSM, true);
+  return legacy;
+}
+
+DvnLPBase<double> mediumLp() { return randomLp(3, LpKind::SOLVABLE, {20, 30, 0.3}); }
+
+testing::AssertionResult holdsTheOptimumOf(const DorvanLegacy& legacy, const DvnLPBase<double>& lp) {
+  DVectorBase<double> x(lp.colCount()), s(lp.rowCount()), y(lp.rowCount()), r(lp.colCount());
+  for (const SolverStatus status :
+       {legacy.primalSolution(x), legacy.slackValues(s), legacy.dualSolution(y), legacy.reducedCostValues(r)}) {
+    if (status != SolverStatus::OPTIMAL) return testing::AssertionFailure() << status;
+  }
+  if (std::abs(legacy.objectiveValue() - objectiveValueOf(lp, x)) > 1e-9) return testing::AssertionFailure() << "value";
+  return isOptimal(lp, x, s, y, r);
+}
+
+TEST(Legacy, MapsItsOptimumBackAndSoDoesACopy) {
+  for (unsigned seed = 0; seed < 400; ++seed) {
+    const auto lp = randomLp(seed, LpKind::SOLVABLE);
+    auto legacy = legacyFor(lp, static_cast<int>(seed % 4));
+    ASSERT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL) << "seed " << seed;
+    const DorvanLegacy copy(*legacy);
+    DorvanLegacy assigned;
+    assigned = *legacy;
+    EXPECT_TRUE(holdsTheOptimumOf(*legacy, lp)) << "seed " << seed;
+    legacy.reset();
+    EXPECT_TRUE(holdsTheOptimumOf(copy, lp)) << "seed " << seed;
+    assigned.solveProblem();
+    EXPECT_TRUE(holdsTheOptimumOf(assigned, lp)) << "seed " << seed;
+  }
+}
+
+TEST(Legacy, UnscalesItsProofs) {
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    const auto infeasible = legacyFor(randomLp(seed, LpKind::INFEASIBLE), SCALE);
+    DVectorBase<double> farkas(infeasible->rowCount());
+    infeasible->solveProblem();
+    EXPECT_EQ(infeasible->dualFarkasValues(farkas), SolverStatus::INFEASIBLE);
+    EXPECT_TRUE(isFarkasProof<double>(*infeasible, farkas)) << "seed " << seed;
+
+    const auto unbounded = legacyFor(randomLp(seed, LpKind::UNBOUNDED), SCALE);
+    DVectorBase<double> ray(unbounded->colCount());
+    unbounded->solveProblem();
+    EXPECT_EQ(unbounded->primalRayValues(ray), SolverStatus::UNBOUNDED);
+    EXPECT_TRUE(isImprovingRay<double>(*unbounded, ray)) << "seed " << seed;
+  }
+}
+
+TEST(Legacy, HandsOutNothingThatThePresolverCouldNotMapBack) {
+  const TempFolder folder;
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    const auto legacy = legacyFor(randomLp(seed, seed % 2 == 0 ? LpKind::INFEASIBLE : LpKind::UNBOUNDED), PRESOLVE);
+    const SolverStatus status = legacy->solveProblem();
+    EXPECT_THAT(status, testing::AnyOf(seed % 2 == 0 ? SolverStatus::INFEASIBLE : SolverStatus::UNBOUNDED,
+                                       SolverStatus::INFEASIBLE_OR_UNBOUNDED));
+    DVectorBase<double> x(legacy->colCount());
+    x[0] = 42.0;
+    EXPECT_EQ(legacy->primalSolution(x), status);
+    EXPECT_EQ(x[0], 42.0);
+    EXPECT_EQ(legacy->colStatus(0), VarStatus::UNDEFINED);
+    EXPECT_TRUE(legacy->saveBasisToFile(folder.path("none.bas").c_str()));
+    EXPECT_EQ(contentsOf(folder.path("none.bas")), "NAME  dorvan.bas\nENDATA\n");
+  }
+}
+
+TEST(Legacy, SaysSoWhenThePresolverOnlyKnowsThatTheDualIsInfeasible) {
+  const auto lp = makeLp(SENSE_MAX, {{-3}, {-4, -8}, {5, -1}, {-4, -5}},
+                         {{-infinity, {-4, -3}, 19}, {-infinity, {0, -4, 1, -4}, 24}});
+  EXPECT_EQ(legacyFor(lp, PRESOLVE)->solveProblem(), SolverStatus::INFEASIBLE_OR_UNBOUNDED);
+}
+
+TEST(Legacy, RestartsFromItsLastBasisFromStatusesAndFromAFile) {
+  const TempFolder folder;
+  const std::string file = folder.path("optimal.bas");
+  const auto first = legacyFor(mediumLp(), SCALE);
+  first->solveProblem();
+  ASSERT_GT(first->iterationCount(), 0);
+  std::vector<VarStatus> rows(first->rowCount()), cols(first->colCount());
+  first->basisStatuses(rows.data(), cols.data());
+  ASSERT_TRUE(first->saveBasisToFile(file.c_str()));
+  EXPECT_FALSE(first->saveBasisToFile("/dev/full"));
+
+  const auto fromStatuses = legacyFor(mediumLp()), fromFile = legacyFor(mediumLp());
+  fromStatuses->setBasisStatuses(rows.data(), cols.data());
+  ASSERT_TRUE(fromFile->loadBasisFromFile(file.c_str()));
+  for (DorvanLegacy* legacy : {first.get(), fromStatuses.get(), fromFile.get()}) {
+    EXPECT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_EQ(legacy->iterationCount(), 0);
+    legacy->discardBasis();
+    legacy->solveProblem();
+    EXPECT_GT(legacy->iterationCount(), 0);
+  }
+}
+
+TEST(Legacy, PassesLimitsAndComponentsToItsSolver) {
+  const auto legacy = legacyFor(mediumLp());
+  legacy->setLuUpdateType(SLUFactor::ETA_UPDATE);
+  legacy->attachPricer(new DvnDevexPR, true);
+  legacy->attachRatioTester(new DvnFastRT, true);
+  legacy->setFeasibilityTolerance(1e-7);
+  legacy->setOptimalityTolerance(1e-8);
+  legacy->setRepresentation(Representation::ROW);
+  legacy->setSolverType(AlgorithmType::ENTER);
+  EXPECT_EQ(legacy->optimalityTolerance(), 1e-8);
+  EXPECT_EQ(legacy->largerTolerance(), 1e-7);
+
+  double rowMax = 0, rowSum = 0, boundMax = 0, boundSum = 0;
+  legacy->setIterationLimit(1);
+  EXPECT_EQ(legacy->solveProblem(), SolverStatus::ABORT_ITER);
+  legacy->constraintViolation(rowMax, rowSum);
+  EXPECT_GT(rowSum, rowMax);
+
+  legacy->setIterationLimit();
+  legacy->attachStarter(new DvnWeightST, true);
+  legacy->solveProblem();
+  EXPECT_TRUE(holdsTheOptimumOf(*legacy, mediumLp()));
+  legacy->constraintViolation(rowMax, rowSum);
+  legacy->boundViolation(boundMax, boundSum);
+  EXPECT_LT(rowSum + boundSum, 1e-6);
+  EXPECT_GT(legacy->luSolveCalls(), legacy->luFactorCalls());
+}
+
+TEST(Legacy, RefusesWhatItCannotDo) {
+  EXPECT_THROW(DorvanLegacy().solveProblem(), DvnStatusException);
+
+  const auto legacy = legacyFor(makeLp(SENSE_MAX, {{1, 0, 4}}, {}), PRESOLVE);
+  EXPECT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL);
+  EXPECT_EQ(legacy->luFactorCalls(), 0);
+  DVectorBase<double> ray(1);
+  const VarStatus cols[] = {VarStatus::ON_UPPER};
+  EXPECT_THROW(legacy->primalRayValues(ray), DvnStatusException);
+  EXPECT_THROW(legacy->dualFarkasValues(ray), DvnStatusException);
+  EXPECT_THROW(legacy->setBasisStatuses(nullptr, cols), DvnStatusException);
+}
+
+}  // namespace
+}  // namespace dorvan::test
