@@ -2,6 +2,7 @@
 // causes no fill, and a simplex basis consists mostly of such singletons, so they are peeled off first.
 
 #include <algorithm>
+#include <span>
 
 #include "dorvan/lu/clufactor.h"
 #include "dorvan/support/svector.h"
@@ -10,6 +11,23 @@
 namespace dorvan {
 
 using namespace lu;
+
+namespace {
+
+/// How many steps ahead a loop asks for data that lies scattered in memory.
+constexpr int lookAhead = 16;
+
+/// Column j, for a loop over all n. Each is two pointers away, and in a large problem both miss the cache.
+template <class R>
+inline const SVectorBase<R>& columnWithPrefetch(const SVectorBase<R>* const* columns, int j, int n) {
+  if (j + 2 * lookAhead < n) {
+    __builtin_prefetch(columns[j + 2 * lookAhead]);
+    __builtin_prefetch(columns[j + lookAhead]->data());
+  }
+  return *columns[j];
+}
+
+}  // namespace
 
 template <class R>
 void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps) {
@@ -65,7 +83,9 @@ template <class R>
 void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
   initialMaxAbs = 0;
   bool regular = layOutFiles(columns);
-  for (int col = 0; regular && col < dimension; ++col) regular = loadColumn(col, *columns[col], eps);
+  for (int col = 0; regular && col < dimension; ++col) {
+    regular = loadColumn(col, columnWithPrefetch(columns, col, dimension), eps);
+  }
   if (!regular) status = FACTOR_SINGULAR;
 }
 
@@ -79,7 +99,7 @@ bool CLUFactorBase<R>::layOutFiles(Columns columns) {
 
   int nonzeros = 0;
   for (int col = 0; col < dimension; ++col) {
-    const SVectorBase<R>& column = *columns[col];
+    const SVectorBase<R>& column = columnWithPrefetch(columns, col, dimension);
     if (column.empty()) return false;
     cols[col].begin = nonzeros;
     if (column.size() == 1) continue;
@@ -140,6 +160,10 @@ int CLUFactorBase<R>::retireFromColumn(int col, int row) {
 template <class R>
 void CLUFactorBase<R>::pivotColumnSingletons() {
   for (int done = 0; done < data.stage; ++done) {
+    if (done + 2 * lookAhead < data.stage) {
+      __builtin_prefetch(&u.row.stretch[l.rowOrder[done + 2 * lookAhead]]);
+      __builtin_prefetch(u.row.indices(l.rowOrder[done + lookAhead]));
+    }
     const int pivotRow = l.rowOrder[done];
     const Line<R> line = u.row.line(pivotRow);
     for (int j = 0; j < line.length; ++j) {

@@ -32,9 +32,10 @@ template <class R, class Heap>
     const int i = line.idx[j];
     const bool wasZero = isZero(x[i]);
     subtractProduct(x[i], factor, line.val[j]);
+    if (!wasZero) continue;
     if (exceeds(x[i], eps)) [[likely]] {
       pending.push(positionOf[i]);
-    } else if (wasZero) {
+    } else {
       setZero(x[i]);
     }
   }
