@@ -29,10 +29,10 @@ public:
   void reset() final;
   int memory() const final { return engine.uNonzeroCount + engine.l.entryCount(); }
   int dimension() const final { return engine.dimension; }
-  FactorStatus loadMatrix(const SVectorBase<R>* const* columns, int dim) final;
+  FactorStatus loadMatrix(const SVectorBase<R>* const* columns, int dim) override;
   R stability() const final;
   std::string statisticsReport() const final;
-  FactorStatus replaceColumn(int position, const SVectorBase<R>& column, const SSVectorBase<R>* eta = nullptr) final;
+  FactorStatus replaceColumn(int position, const SVectorBase<R>& column, const SSVectorBase<R>* eta = nullptr) override;
   bool checkConsistency() const final { return engine.checkConsistency(); }
   int factorizationCount() const final { return engine.factorizations.count; }
 
@@ -105,7 +105,7 @@ private:
 };
 
 /// The floating-point LU. A load factorizes again with higher thresholds until the factors are stable enough.
-class SLUFactor final : public SLUFactorBase<SLinSolver> {
+class SLUFactor : public SLUFactorBase<SLinSolver> {
 public:
   void solveForUpdate2(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
                        SSVectorBase<double>& d) override;

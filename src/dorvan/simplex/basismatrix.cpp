@@ -30,7 +30,8 @@ double estimateNorm(int n, int maxIterations, double tolerance, Apply apply, App
   for (int round = 0; round < maxIterations; ++round) {
     apply(x);
     const double norm = std::sqrt(x * x);
-    if (norm * tolerance > std::abs(norm - previous)) return norm;
+    // The first norm is that of a vector not yet scaled to length 1, and agrees with `previous` only by chance.
+    if (round > 0 && norm * tolerance > std::abs(norm - previous)) return norm;
     applyTransposed(x);
     x *= 1.0 / std::sqrt(x * x);
     previous = norm;

@@ -157,11 +157,11 @@ double DvnSolver::fetchEnterValues2(int leavePos, EnteringVariable& entering) {
 
   // The bound may be shifted; from now on it is the variable's value.
   v.workingBound(atLowerEnd) = bound;
+  if (v.status == DUAL_FREE || v.status == PRIMAL_FREE_AT_ZERO) v.workingBound(!atLowerEnd) = bound;
   if (isPrimalStatus(v.status)) {
     v.status = v.dualStatus();
     entering.objChange += dualContribution(v);
   } else {
-    if (v.status == DUAL_FREE) v.workingBound(!atLowerEnd) = bound;
     v.status = v.status == DUAL_FREE ? PRIMAL_FIXED : v.statusAtEnd(atLowerEnd);
     entering.objChange += v.objective * bound;
   }

@@ -59,22 +59,15 @@ struct BoundedValue {
     return remaining;
   }
 
+  /// Bounds that were equal return together or not at all.
   double restoreNonbasic(const Interval& original, double tol) const {
-    const bool fixed = original.lower == original.upper;
-    double remaining = 0.0;
-    if (value < original.upper + tol) {
-      upper = original.upper;
-      if (fixed) lower = original.lower;
-    } else {
-      remaining += upper - original.upper;
+    const bool upperHolds = value < original.upper + tol;
+    const bool lowerHolds = value > original.lower - tol;
+    if (original.lower != original.upper || (upperHolds && lowerHolds)) {
+      if (upperHolds) upper = original.upper;
+      if (lowerHolds) lower = original.lower;
     }
-    if (value > original.lower - tol) {
-      lower = original.lower;
-      if (fixed) upper = original.upper;
-    } else {
-      remaining += original.lower - lower;
-    }
-    return remaining;
+    return outwardShift(original);
   }
 };
 

@@ -97,12 +97,12 @@ void DvnSolver::subtractNonbasicVectorsFromFrhs(const VectorBase<double>& upper,
     double x = 0.0;
     switch (statuses[i]) {
       case DUAL_FREE:
-      case DUAL_UNDEFINED:
       case PRIMAL_FREE_AT_ZERO: break;
       case DUAL_AT_UPPER:
       case PRIMAL_AT_UPPER: x = upper[i]; break;
       case DUAL_AT_LOWER:
       case DUAL_AT_BOTH:
+      case DUAL_UNDEFINED:
       case PRIMAL_FIXED:
       case PRIMAL_AT_LOWER: x = lower[i]; break;
       default: failInconsistent("ESVECS03", "XSVECS04");
@@ -117,11 +117,11 @@ void DvnSolver::subtractCoVectorBoundsFromFrhs(VectorBase<double>& coUpper, Vect
     if (isBasic(statuses[i])) continue;
     switch (statuses[i]) {
       case DUAL_FREE:
-      case DUAL_UNDEFINED:
       case PRIMAL_FREE_AT_ZERO: break;
       case DUAL_AT_UPPER:
       case PRIMAL_AT_LOWER: Frhs[i] -= coUpper[i]; break;
       case DUAL_AT_LOWER:
+      case DUAL_UNDEFINED:
       case PRIMAL_AT_UPPER: Frhs[i] -= coLower[i]; break;
       case DUAL_AT_BOTH:
       case PRIMAL_FIXED:

@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "dorvan/lu/slufactor.h"
+#include "dorvan/pricing/steeppr.h"
+#include "dorvan/support/exceptions.h"
+#include "tests/support/certificates.h"
+#include "tests/support/lpbuilder.h"
+#include "tests/support/randomlp.h"
+#include "tests/support/testsolver.h"
+
+namespace dorvan::test {
+namespace {
+
+using enum SolverStatus;
+
+DvnLPBase<double> mediumLp(unsigned seed = 1) { return randomLp(seed, LpKind::SOLVABLE, {25, 30, 0.25}); }
+
+template <class Action>
+std::string failureOf(Action action) {
+  try {
+    action();
+  } catch (const DvnException& failure) {
+    return failure.message();
+  }
+  return "no failure";
+}
+
+/// Fails one update, and reports as singular the factorizations whose numbers lie in a range.
+class FlakyLU : public SLUFactor {
+public:
+  int failingUpdate = -1;
+  int firstSingular = -1;
+  int lastSingular = -1;
+  int loads = 0;
+
+  FactorStatus replaceColumn(int position, const SVectorBase<double>& column,
+                             const SSVectorBase<double>* eta) override {
+    if (failingUpdate-- == 0) throw DvnStatusException("update failed");
+    return SLUFactor::replaceColumn(position, column, eta);
+  }
+
+  FactorStatus loadMatrix(const SVectorBase<double>* const* columns, int dim) override {
+    const FactorStatus result = SLUFactor::loadMatrix(columns, dim);
+    ++loads;
+    return loads >= firstSingular && loads <= lastSingular ? FACTOR_SINGULAR : result;
+  }
+};
+
+/// Sees only unstable pivots: up to the first retry or its hundredth test, or for ever.
+class HesitantTester : public DvnFastRT {
+public:
+  explicit HesitantTester(bool forever) : forever(forever) {}
+  HesitantTester* duplicate() const override { return new HesitantTester(*this); }
+
+  int findLeaving(double& val, double enterTest, bool polish) override {
+    return hesitates(val, solver->instableEnter) ? -1 : DvnFastRT::findLeaving(val, enterTest, polish);
+  }
+  DvnId findEntering(double& val, int leavePos, bool polish) override {
+    return hesitates(val, solver->instableLeave) ? DvnId() : DvnFastRT::findEntering(val, leavePos, polish);
+  }
+
+private:
+  bool hesitates(double& val, bool isRetry) {
+    relented = relented || isRetry || ++tests == 100;
+    if (relented && !forever) return false;
+    val = 0;
+    return true;
+  }
+
+  bool forever;
+  bool relented = false;
+  int tests = 0;
+};
+
+class Solving : public testing::TestWithParam<Loop> {};
+INSTANTIATE_TEST_SUITE_P(EveryLoop, Solving, testing::ValuesIn(allLoops));
+
+TEST_P(Solving, FindsCrossedLimitsInfeasible) {
+  for (const auto& lp :
+       {makeLp(SENSE_MIN, {{1, 0, -1}, {0}}, {{0, {1, 1}}}), makeLp(SENSE_MIN, {{1}, {0}}, {{2, {1, 1}, 1}}),
+        makeLp(SENSE_MIN, {{1}}, {{infinity, {1}}})}) {
+    TestSolver solver(lp, GetParam());
+    EXPECT_EQ(solver.solve(), INFEASIBLE);
+  }
+}
+
+TEST_P(Solving, HandlesAnLpWithoutColumns) {
+  TestSolver solver(makeLp(SENSE_MAX, {}, {{-1, {}, 1}}), GetParam());
+  EXPECT_EQ(solver.solve(), OPTIMAL);
+  solver.setLhsAt(0, 0.5);
+  EXPECT_EQ(solver.solve(), INFEASIBLE);
+  EXPECT_TRUE(isCertified(solver));
+}
+
+TEST_P(Solving, ResumesAfterEachIterationEvenWithAnotherPricer) {
+  TestSolver solver(mediumLp(), GetParam());
+  DvnDantzigPR dantzig;
+  DvnSteepExPR steepest;
+  solver.setIterationLimit(1);
+  int solves = 0;
+  for (; solver.solve() == ABORT_ITER; ++solves) {
+    ASSERT_EQ(solver.iterations(), 1);
+    ASSERT_LT(solves, 1000);
+    solver.attachPricer(solves % 2 ? static_cast<DvnPricer*>(&dantzig) : &steepest);
+  }
+  EXPECT_GT(solves, 10);
+  EXPECT_EQ(solver.status(), OPTIMAL);
+  EXPECT_TRUE(isCertified(solver));
+}
+
+TEST_P(Solving, ResumesAfterTheTimeLimit) {
+  TestSolver solver(mediumLp(), GetParam());
+  solver.setTimeLimit(-1);
+  EXPECT_EQ(solver.solve(), ABORT_TIME);
+  EXPECT_EQ(solver.iterations(), 0);
+  solver.setTimeLimit(100);
+  EXPECT_EQ(solver.solve(), OPTIMAL);
+  EXPECT_TRUE(isCertified(solver));
+}
+
+TEST_P(Solving, StopsAtAnObjectiveLimitOnlyIfTheOptimumIsWorse) {
+  int stops = 0;
+  for (unsigned seed = 0; seed < 15; ++seed) {
+    auto lp = mediumLp(seed);
+    // Between finite bounds the slack basis is dual feasible, so the dual simplex bounds the optimum from the start.
+    for (int j = 0; j < lp.colCount(); ++j)
+      lp.setBoundsAt(j, std::max(lp.lowerAt(j), -99.0), std::min(lp.upperAt(j), 99.0));
+    TestSolver plain(lp, GetParam());
+    plain.solve();
+    const double better = static_cast<int>(lp.sense()) * 0.01;
+
+    TestSolver solver(lp, GetParam());
+    solver.setObjectiveLimit(plain.value() + better);
+    stops += solver.solve() == ABORT_VALUE;
+    solver.setObjectiveLimit(plain.value() - better);
+    ASSERT_EQ(solver.solve(), OPTIMAL) << "seed " << seed;
+    EXPECT_NEAR(solver.value(), plain.value(), 1e-7);
+  }
+  EXPECT_GT(stops, 0);
+}
+
+TEST_P(Solving, OutlivesAFailedUpdateAndOneSingularBasis) {
+  for (const bool singular : {false, true}) {
+    TestSolver solver(mediumLp(), GetParam());
+    FlakyLU lu;
+    lu.failingUpdate = 5;
+    if (singular) lu.firstSingular = lu.lastSingular = 2;
+    solver.attachLinearSolver(&lu);
+    solver.setDelta(1e-7);
+    EXPECT_EQ(solver.solve(), OPTIMAL);
+    EXPECT_TRUE(isCertified(solver));
+    EXPECT_LT(lu.failingUpdate, 0);
+    EXPECT_EQ(solver.feastol(), 1e-7);
+    EXPECT_EQ(solver.opttol(), 1e-7);
+  }
+}
+
+TEST_P(Solving, GivesUpOnBasesThatStaySingular) {
+  TestSolver solver(mediumLp(), GetParam());
+  FlakyLU lu;
+  lu.firstSingular = 2;
+  lu.lastSingular = 100;
+  solver.attachLinearSolver(&lu);
+  solver.maxUpdates = 3;
+  EXPECT_THROW(solver.solve(), DvnException);
+  EXPECT_EQ(solver.status(), SINGULAR);
+  EXPECT_EQ(solver.feastol(), 1e-6);
+  EXPECT_EQ(solver.opttol(), 1e-6);
+  EXPECT_EQ(solver.solve(), SINGULAR);
+
+  lu.lastSingular = 0;
+  solver.discardBasis();
+  EXPECT_EQ(solver.solve(), OPTIMAL);
+}
+
+TEST_P(Solving, RetriesAnUnstableCandidateAndNeverTakesItForAProof) {
+  const auto lp = randomLp(3, LpKind::SOLVABLE, {6, 6, 0.6});
+  TestSolver solver(lp, GetParam(), DvnDantzigPR(), HesitantTester(false));
+  EXPECT_EQ(solver.solve(), OPTIMAL);
+  EXPECT_TRUE(isCertified(solver));
+
+  TestSolver stuck(lp, GetParam(), DvnDantzigPR(), HesitantTester(true));
+  failureOf([&] { stuck.solve(); });
+  EXPECT_EQ(stuck.status(), ABORT_CYCLING);
+}
+
+TEST_P(Solving, StaysRightAcrossThePeriodicRecomputation) {
+  /// Makes every fifth iteration look like the thousandth.
+  struct Hasty : TestSolver {
+    using TestSolver::TestSolver;
+    bool terminate() override {
+      if (iterationCount % 1000 == 5) iterationCount += 995;
+      return TestSolver::terminate();
+    }
+  };
+  for (unsigned seed = 0; seed < 50; ++seed) {
+    Hasty solver(randomLp(seed, kindOfSeed(seed), {15, 15, 0.3}), GetParam());
+    solver.solve();
+    ASSERT_TRUE(isCertified(solver)) << "seed " << seed;
+  }
+}
+
+TEST_P(Solving, MeasuresTheViolationsOfALoadedSolution) {
+  // max x + y with x <= 3 and x + 2y <= 7; the optimum is (3, 2).
+  TestSolver solver(makeLp(SENSE_MAX, {{1, 0, 3}, {1}}, {{-infinity, {1, 2}, 7}}), GetParam());
+  solver.solve();
+  DVectorBase<double> x(2);
+  solver.primalSolution(x);
+  x[1] = -1;
+  solver.loadPrimalValues(x);
+  double largest = 0, sum = 0;
+  solver.boundViolation(largest, sum);
+  EXPECT_EQ(largest, 1);
+  solver.slackViolation(largest, sum);
+  EXPECT_EQ(sum, 6);
+  x[1] = 4;
+  solver.loadPrimalValues(x);
+  solver.constraintViolation(largest, sum);
+  EXPECT_EQ(largest, 4);
+  double finer = 0;
+  EXPECT_FALSE(solver.checkPrecision(finer));
+  EXPECT_DOUBLE_EQ(finer, solver.pricer->tolerance() / 10);
+}
+
+TEST(Solve, NamesWhatIsMissing) {
+  DvnSolver solver;
+  SLUFactor lu;
+  DvnDantzigPR pricer;
+  DVectorBase<double> values(1);
+  const auto solve = [&] { solver.solve(); };
+  EXPECT_EQ(solver.primalSolution(values), NO_PROBLEM);
+  EXPECT_EQ(failureOf(solve), "XSOLVE01 No Problem loaded");
+  solver.loadProblem(makeLp(SENSE_MIN, {{1}}, {}));
+  EXPECT_EQ(failureOf(solve), "XSOLVE02 No Solver loaded");
+  solver.attachLinearSolver(&lu);
+  EXPECT_EQ(failureOf(solve), "XSOLVE03 No Pricer loaded");
+  solver.attachPricer(&pricer);
+  EXPECT_EQ(failureOf(solve), "XSOLVE04 No RatioTester loaded");
+  EXPECT_EQ(solver.status(), NO_RATIOTESTER);
+  EXPECT_EQ(failureOf([&] { solver.primalSolution(values); }), "XSOLVE06 Not Initialized");
+  EXPECT_EQ(solver.value(), infinity);
+}
+
+TEST(Solve, ReportsAnErrorAfterAComponentThrows) {
+  struct Broken : DvnFastRT {
+    DvnId findEntering(double&, int, bool) override { throw DvnInternalCodeException("broken"); }
+  } broken;
+  TestSolver solver(mediumLp(), dualByColumns);
+  solver.attachRatioTester(&broken);
+  EXPECT_EQ(failureOf([&] { solver.solve(); }), "broken");
+  EXPECT_EQ(solver.status(), ERROR);
+}
+
+TEST(Solve, KeepsEachToleranceAcrossRepresentations) {
+  DvnSolver solver(DvnSolver::LEAVE, DvnSolver::COLUMN);
+  solver.setOpttol(1e-9);
+  solver.setRepresentation(DvnSolver::ROW);
+  EXPECT_THROW(solver.setFeastol(0), DvnInterfaceException);
+  EXPECT_EQ(solver.feastol(), 1e-6);
+  EXPECT_EQ(solver.opttol(), 1e-9);
+  EXPECT_EQ(solver.entertol(), 1e-9);
+}
+
+TEST(Solve, EndsTheSearchForAStartingBasis) {
+  TestSolver solver(mediumLp(), dualByColumns);
+  solver.setStartBasisSearch(0);
+  solver.startBasisIterationLimit = 3;
+  EXPECT_EQ(solver.solve(), ABORT_DECOMP_ITER);
+  EXPECT_EQ(solver.iterations(), 4);
+
+  // After the first pivot, two of the four duals are zero.
+  TestSolver degenerate(makeLp(SENSE_MIN, {{1}, {2}, {0}, {0}}, {{1, {1, 1}}, {1, {0, 1}}}), dualByRows);
+  degenerate.setStartBasisSearch(0);
+  degenerate.startBasisIterationLimit = 100;
+  EXPECT_EQ(degenerate.solve(), ABORT_DEGENERACY);
+  EXPECT_EQ(degenerate.degeneracyLevel(degenerate.Fvec), 0.5);
+}
+
+TEST(Solve, DisplaysItsProgress) {
+  std::ostringstream text;
+  DvnOut out;
+  out.setLevel(DvnOut::NORMAL);
+  out.setLevelStream(DvnOut::NORMAL, text);
+  TestSolver solver(makeLp(SENSE_MIN, {{3}}, {{2, {1}}}), dualByColumns);
+  solver.messageOut = &out;
+  solver.setTimerKind(Timer::NO_TIMING);
+  solver.solve();
+  EXPECT_EQ(text.str(), "type |   time |   iters | facts |  shift   |violation |    value\n"
+                        "  L  |    0.0 |       0 |     1 | 0.00e+00 | 2.00e+00 | 0.00000000e+00\n"
+                        "  L  |    0.0 |       1 |     2 | 0.00e+00 | 0.00e+00 | 6.00000000e+00\n");
+}
+
+}  // namespace
+}  // namespace dorvan::test
