@@ -10,7 +10,7 @@ using namespace presolve;
 class DvnMainSM::ForceConstraintPS final : public CopyableStep<ForceConstraintPS> {
 public:
   /// To be made before the columns are fixed.
-  ForceConstraintPS(const LP& lp, int i, End forcingSide, double eps)
+  ForceConstraintPS(const LP& lp, int i, End forcingSide, double feastol)
       : CopyableStep("ForceConstraint", lp),
         row(i),
         side(forcingSide == End::LOWER ? lp.lhsAt(i) : lp.rhsAt(i)),
@@ -18,7 +18,7 @@ public:
     columns.reserve(lp.rowVector(i).size());
     for (const Entry& entry : lp.rowVector(i)) {
       const Interval bounds = boundsOf(lp, entry.index);
-      columns.push_back({entry.value, bounds, entry.index, relNotEqual(bounds.lower, bounds.upper, eps)});
+      columns.push_back({entry.value, bounds, entry.index, relNotEqual(bounds.lower, bounds.upper, feastol)});
     }
   }
 
@@ -44,7 +44,7 @@ private:
     double coefficient;
     Interval bounds;
     int index;
-    bool boundsDiffer;
+    bool boundsDiffer;  ///< if not, the column counted as fixed already, and an earlier step decides its status
   };
 
   /// Names the bound at which each column sits, and returns the one whose reduced cost objects most, if any does.
@@ -76,7 +76,7 @@ private:
 
 /// The fixed columns stay for the column pass to remove.
 void DvnMainSM::removeForcingRow(LP& lp, int i, End side) {
-  history.record<ForceConstraintPS>(lp, i, side, zeroTolerance);
+  history.record<ForceConstraintPS>(lp, i, side, feasibilityTolerance);
   for (const Entry& entry : lp.rowVector(i)) {
     const int j = entry.index;
     if (entry.value == 0.0) continue;

@@ -95,21 +95,26 @@ void DvnMainSM::tightenByPseudoObjective(LP& lp) {
   if (!isFinite(objectiveCutoff)) return;
 
   double pseudoObjective = maxFormOffset();
+  double magnitude = std::abs(pseudoObjective);
   for (int j = 0; j < lp.colCount(); ++j) {
     const double c = lp.maxObjectiveAt(j);
     if (c == 0.0) continue;
     const double best = c > 0.0 ? lp.upperAt(j) : lp.lowerAt(j);
     if (!isFinite(best)) return;
     pseudoObjective += c * best;
+    magnitude += std::abs(c * best);
   }
   if (!isFinite(pseudoObjective)) return;
   pseudoObjectiveBound = std::max(pseudoObjectiveBound, pseudoObjective);
 
+  // The cutoff's point is feasible only within the tolerance, so it may seem to beat the pseudo-objective.
+  const double loss = std::min(objectiveCutoff - pseudoObjectiveBound, 0.0);
+  const double roundingError = std::numeric_limits<double>::epsilon() * (magnitude - loss);
   const double eps = ThreadTolerances::zeroEps();
-  const double loss = objectiveCutoff - pseudoObjectiveBound;
   for (int j = lp.colCount() - 1; j >= 0; --j) {
     const double c = lp.maxObjectiveAt(j);
-    if (std::abs(c) <= eps) continue;
+    // Divided by a coefficient that small, the error would make the new bound an arbitrary number.
+    if (std::abs(c) <= eps || std::abs(c) * feasibilityTolerance < roundingError) continue;
 
     const auto [lower, upper] = boundsOf(lp, j);
     const double limit = (c > 0.0 ? upper : lower) + loss / c;

@@ -1,0 +1,272 @@
+// Presolve, solve, postsolve, and prove the result on the original LP. The facade stays out of it: it would repair
+// most mistakes by solving again.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "dorvan/presolve/mainsm.h"
+#include "dorvan/scaling/equilisc.h"
+#include "tests/support/certificates.h"
+#include "tests/support/lpbuilder.h"
+#include "tests/support/reduciblelp.h"
+#include "tests/support/testsolver.h"
+
+namespace dorvan::test {
+namespace {
+
+using LP = DvnLPBase<double>;
+using testing::AssertionFailure;
+using testing::AssertionResult;
+using testing::AssertionSuccess;
+
+constexpr double inf = infinity;
+
+/// What a solver holds after `solve`.
+struct Answer {
+  explicit Answer(const LP& lp, int iterationLimit = -1)
+      : x(lp.colCount()),
+        r(lp.colCount()),
+        s(lp.rowCount()),
+        y(lp.rowCount()),
+        rows(lp.rowCount()),
+        cols(lp.colCount()) {
+    if (lp.rowCount() + lp.colCount() == 0) return;
+    TestSolver solver(lp, dualByColumns);
+    solver.setIterationLimit(iterationLimit);
+    status = solver.solve();
+    solver.collectResults(&value, &x, &s, &y, &r);
+    solver.exportBasis(rows.data(), cols.data());
+  }
+
+  bool isOptimal() const { return status == SolverStatus::OPTIMAL; }
+  void postsolveWith(DvnSimplifier& presolver) const {
+    presolver.unsimply(x, y, s, r, rows.data(), cols.data(), isOptimal());
+  }
+
+  SolverStatus status = SolverStatus::OPTIMAL;
+  double value = 0;
+  DVectorBase<double> x, r, s, y;
+  std::vector<VarStatus> rows, cols;
+};
+
+/// One column or row of the postsolved solution.
+struct Variable {
+  std::string name;
+  VarStatus status;
+  double lower, upper, value, dual;
+
+  bool namesAnExistingLimit() const {
+    switch (status) {
+      case VarStatus::ON_LOWER: return lower > -inf;
+      case VarStatus::ON_UPPER: return upper < inf;
+      case VarStatus::FIXED: return relEqual(lower, upper, 1e-6);
+      default: return status != VarStatus::UNDEFINED;
+    }
+  }
+
+  bool agreesWithStatus() const {
+    if (status == VarStatus::BASIC) return std::abs(dual) <= 1e-6;
+    return relEqual(value, status == VarStatus::ZERO ? 0 : status == VarStatus::ON_UPPER ? upper : lower, 1e-6);
+  }
+};
+
+std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
+  std::vector<Variable> all;
+  for (int j = 0; j < lp.colCount(); ++j)
+    all.push_back({"column " + std::to_string(j), sm.postsolvedColStatus(j), lp.lowerAt(j), lp.upperAt(j),
+                   sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j]});
+  for (int i = 0; i < lp.rowCount(); ++i)
+    all.push_back({"row " + std::to_string(i), sm.postsolvedRowStatus(i), lp.lhsAt(i), lp.rhsAt(i),
+                   sm.postsolvedSlacks()[i], sm.postsolvedDual()[i]});
+  return all;
+}
+
+class RoundTrip : public testing::Test {
+protected:
+  /// Presolving's verdict, or the postsolved solution and basis, are right for `lp`. With an iteration limit only the
+  /// basis is judged. `reduced` is the copy of `lp` to work on.
+  AssertionResult holds(const LP& lp, LP& reduced, bool retainBounds, int iterationLimit = -1) {
+    const Answer truth(lp);
+    const DvnSimplifier::Outcome outcome = presolver.simplify(reduced, 1e-16, 1e-6, 1e-6, retainBounds);
+    if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
+      if (truth.isOptimal()) return AssertionFailure() << outcome << " for a solvable LP";
+      return AssertionSuccess();
+    }
+
+    const bool tightened = noteSteps();
+    reduced.scaledFlag = false;
+    const Answer answer(reduced, iterationLimit);
+    if (iterationLimit < 0 && answer.isOptimal() != truth.isOptimal())
+      return AssertionFailure() << "the reduced LP is " << answer.status << ", the original " << truth.status;
+    answer.postsolveWith(presolver);
+
+    if (answer.isOptimal()) {
+      if (const double value = answer.value + presolver.objectiveOffset(); !relEqual(value, truth.value, 1e-6))
+        return AssertionFailure() << "the value is " << value << ", not " << truth.value;
+      if (AssertionResult result = solutionHolds(lp, truth.value, tightened); !result) return result;
+    }
+    return basisHolds(lp, answer.isOptimal(), tightened);
+  }
+
+  AssertionResult holds(const LP& lp, bool retainBounds, int iterationLimit = -1) {
+    LP reduced = lp;
+    return holds(lp, reduced, retainBounds, iterationLimit);
+  }
+
+  DvnMainSM presolver{Timer::NO_TIMING};
+  std::set<std::string> stepsSeen;
+
+private:
+  /// Returns whether a bound was tightened by the objective. In a tie with such a bound the basis comes back with a
+  /// member too many and the duals may be off.
+  bool noteSteps() {
+    bool tightened = false;
+    for (int k = 0; k < presolver.recordedSteps().size(); ++k) {
+      const std::string name = presolver.recordedSteps()[k].name();
+      stepsSeen.insert(name);
+      tightened |= name == "TightenBounds";
+    }
+    return tightened;
+  }
+
+  int surplusOfBasis(const LP& lp) const {
+    int surplus = -lp.rowCount();
+    for (const Variable& v : variablesOf(lp, presolver)) surplus += v.status == VarStatus::BASIC;
+    return surplus;
+  }
+
+  AssertionResult solutionHolds(const LP& lp, double optimum, bool tightened) const {
+    const VectorBase<double>& x = presolver.postsolvedPrimal();
+    if (!relEqual(objectiveValueOf(lp, x), optimum, 1e-6)) return AssertionFailure() << "x misses the optimal value";
+    if (tightened && surplusOfBasis(lp) > 0) return isFeasible(lp, x);
+    return isOptimal(lp, x, presolver.postsolvedSlacks(), presolver.postsolvedDual(), presolver.postsolvedRedCosts());
+  }
+
+  AssertionResult basisHolds(const LP& lp, bool optimal, bool tightened) const {
+    const int surplus = surplusOfBasis(lp);
+    if (surplus < 0 || (surplus > 0 && !tightened)) return AssertionFailure() << "the basis is off by " << surplus;
+    for (const Variable& v : variablesOf(lp, presolver))
+      if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !v.agreesWithStatus()))
+        return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " with the dual " << v.dual;
+    return AssertionSuccess();
+  }
+};
+
+TEST_F(RoundTrip, EveryReductionLeadsBackToACertifiedOptimum) {
+  for (unsigned seed = 0; seed < 2000; ++seed) ASSERT_TRUE(holds(reducibleLp(seed), seed % 2)) << "seed " << seed;
+  EXPECT_EQ(stepsSeen.size(), 14U) << "all but the step of row objectives";
+}
+
+TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {
+  for (unsigned seed = 0; seed < 1000; ++seed) {
+    // Residue in the objective can pass for an improving ray, which is why callers solve again after UNBOUNDED.
+    const AssertionResult result = holds(reducibleLp(seed, decimalEntries, 9), seed % 2);
+    ASSERT_TRUE(result || presolver.outcome() == DvnSimplifier::UNBOUNDED) << result.message() << ", seed " << seed;
+  }
+}
+
+TEST_F(RoundTrip, ABasisThatIsNotOptimalComesBackUsable) {
+  for (unsigned seed = 0; seed < 1000; ++seed)
+    ASSERT_TRUE(holds(reducibleLp(seed, exactEntries, 9), seed % 2, seed % 3 == 0)) << "seed " << seed;
+}
+
+TEST_F(RoundTrip, WorksOnTheScaledLpOfASolver) {
+  for (unsigned seed = 0; seed < 500; ++seed) {
+    DvnEquiliSC scaler(true);
+    TestSolver solver(reducibleLp(seed), dualByColumns);
+    scaler.scaleProblem(solver, true);
+    LP scaled = solver;
+    scaled.scaledFlag = false;
+    ASSERT_TRUE(holds(scaled, solver, seed % 2)) << "seed " << seed;
+  }
+}
+
+TEST_F(RoundTrip, SurvivesTheKnownTraps) {
+  constexpr double ieee = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* trap;
+    LP lp;
+  } cases[] = {
+      {"an infinite bound in the pseudo-objective", makeLp(SENSE_MAX, {{-1, 0, 5}, {0.5, -2}}, {{-3, {1, 1}, -1}})},
+      {"a huge bound in the pseudo-objective", makeLp(SENSE_MAX, {{-1, 0, 5}, {0.5, -2, 1e30}}, {{-3, {1, 1}, -1}})},
+      {"a cost that is only residue, beside the cutoff",
+       makeLp(SENSE_MIN, {{-0.9, -1, 4}, {-0.9, -5, -1}, {-0.3, -inf, 7}},
+              {{-0.3, {0, 0.9, 0.3}, -0.3}, {-8.6, {-0.3, 3}}})},
+      {"activities shifted by an aggregation",
+       makeLp(SENSE_MAX, {{0.25, -3, 2}, {0, -1}, {-0.5, -inf}}, {{1, {1, 0, -1}, 2}, {2, {2, 1, 2}, 7}})},
+      {"cancellation in an aggregation",
+       makeLp(SENSE_MAX, {{0, -100, 100}, {1, 0, 1}, {-1, -inf, 3}}, {{1, {0.1, 0.3}}, {0, {-0.3, -0.9, 1}}})},
+      {"a doubleton equation with tiny entries", makeLp(SENSE_MIN, {{1}, {2}}, {{1, {1e-9, 1e-9}, 1}})},
+      {"a doubleton equation that fixes its other column",
+       makeLp(SENSE_MAX, {{-2, -4, 0}, {2, -inf, -2}}, {{-inf, {1}, -2}, {-4, {1, 1}, -4}})},
+      {"a singleton row that crosses the bounds",
+       makeLp(SENSE_MAX, {{1, -4, 6}, {0, 0, 0}}, {{1, {1}, 2}, {-inf, {1, 1}, 0}})},
+      {"crossed bounds in a forcing row", makeLp(SENSE_MAX, {{0, 2, 1}, {0, -5, 1}}, {{2, {1, 1}}})},
+      {"two inequalities that make an equation", makeLp(SENSE_MIN, {{1}, {2}}, {{1, {1, 1}}, {-inf, {1, 1}, 1}})},
+      {"a column fixed up to rounding", makeLp(SENSE_MAX, {{2, -5, 0.1}, {1}}, {{0.3, {3}}, {-inf, {1, 1}, 4}})},
+      {"a forcing row over a column fixed up to rounding", reducibleLp(10079, decimalEntries)},
+  };
+  for (const auto& [trap, lp] : cases)
+    for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
+
+  LP reduced = makeLp(SENSE_MIN, {{1, -ieee, ieee}}, {{2, {1}, ieee}});
+  EXPECT_TRUE(holds(makeLp(SENSE_MIN, {{1, -inf, inf}}, {{2, {1}, inf}}), reduced, false)) << "IEEE infinities";
+}
+
+// A row's objective multiplies minus its activity, so it can be folded into the columns' objective.
+TEST_F(RoundTrip, RowObjectivesCountAndLeaveNoColumnBehind) {
+  int solved = 0;
+  for (unsigned seed = 0; seed < 500; ++seed) {
+    SCOPED_TRACE(seed);
+    LP reduced = reducibleLp(seed);
+    LP folded = reduced;
+    for (int i = 0; i < reduced.rowCount(); i += 2) {
+      reduced.setRowObjectiveAt(i, 0.5);
+      for (const auto& [a, j] : folded.rowVector(i)) folded.setObjectiveAt(j, folded.objectiveAt(j) - 0.5 * a);
+    }
+    const Answer truth(folded);
+    if (!truth.isOptimal()) continue;
+
+    presolver.simplify(reduced, 1e-16, 1e-6);
+    EXPECT_STREQ(presolver.recordedSteps()[0].name(), "RowObj");
+    Answer(reduced).postsolveWith(presolver);
+    const VectorBase<double>& x = presolver.postsolvedPrimal();
+    ASSERT_EQ(x.dimension(), folded.colCount());
+    EXPECT_TRUE(isFeasible(folded, x));
+    EXPECT_NEAR(objectiveValueOf(folded, x), truth.value, 1e-6);
+    EXPECT_LE((activitiesOf(folded, x) - presolver.postsolvedSlacks()).largestMagnitude(), 1e-6);
+    for (const Variable& v : variablesOf(folded, presolver))
+      EXPECT_TRUE(v.status == VarStatus::BASIC || v.agreesWithStatus()) << v.name;
+    ++solved;
+  }
+  EXPECT_GT(solved, 200);
+}
+
+TEST_F(RoundTrip, CopiesPostsolveOnTheirOwn) {
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    LP lp = reducibleLp(seed);
+    const DvnSimplifier::Outcome outcome = presolver.simplify(lp, 1e-16, 1e-6);
+    if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) continue;
+
+    const std::unique_ptr<DvnSimplifier> copy(presolver.duplicate());
+    DvnMainSM assigned;
+    assigned = presolver;
+    const Answer answer(lp);
+    answer.postsolveWith(presolver);
+    for (DvnSimplifier* other : {copy.get(), static_cast<DvnSimplifier*>(&assigned)}) {
+      EXPECT_FALSE(other->isPostsolved());
+      answer.postsolveWith(*other);
+      EXPECT_EQ(other->objectiveOffset(), presolver.objectiveOffset());
+      EXPECT_EQ((other->postsolvedPrimal() - presolver.postsolvedPrimal()).largestMagnitude(), 0) << seed;
+      EXPECT_EQ((other->postsolvedDual() - presolver.postsolvedDual()).largestMagnitude(), 0) << seed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dorvan::test
