@@ -21,7 +21,9 @@ namespace dorvan {
 
 class DecompositionSolver;
 class ExactSolver;
+class ExactWorkspace;
 class ProblemEditor;
+class StableSolver;
 struct Components;
 
 /// The whole solver behind one object: give it a problem and settings, call `solveProblem`, ask for the results.
@@ -384,7 +386,9 @@ public:
 private:
   friend class DecompositionSolver;
   friend class ExactSolver;
+  friend class ExactWorkspace;
   friend class ProblemEditor;
+  friend class StableSolver;
 
   // The real LP normally *is* the main solver, and the basis is then the solver's: the LP is "loaded". While the solver
   // works on a presolved, scaled or otherwise transformed problem, the real LP is held apart in `heldProblem`, and the
@@ -474,6 +478,8 @@ private:
   void readSolverResult(StoredSolution<double>& solution);
   /// Carries `solution` and the stored basis back through the presolver; false, with a message, if that fails.
   bool postsolve(StoredSolution<double>& solution, bool optimal);
+  /// Maps a solution of the scaled `lp` back.
+  static void unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution);
   void unscaleRealSolution(const DvnLPBase<double>& lp, bool external);
   void checkAgainstUnpreprocessed();
 
@@ -508,6 +514,7 @@ private:
   bool ensureRationalBasisFactorization();
   /// Factorizes the columns that `rationalBasisIndices` lists; the outcome is the status of `rationalFactor`.
   void factorizeRationalBasis();
+  void limitRationalFactorTime();
   /// Null for a negative index. The vector lives as long as the facade.
   const UnitSVector<Rational>* cachedRationalUnitVector(int i);
   template <class Solve>

@@ -11,17 +11,6 @@
 namespace dorvan {
 namespace {
 
-/// Maps a solution of the scaled `lp` back.
-void unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution) {
-  const DvnScaler& scaler = *lp.scaler;
-  scaler.toOriginalPrimal(lp, solution.primalValues);
-  scaler.toOriginalSlacks(lp, solution.slackValues);
-  scaler.toOriginalDual(lp, solution.dualValues);
-  scaler.toOriginalRedCosts(lp, solution.reducedCosts);
-  if (solution.primalRayValid) scaler.toOriginalPrimalRay(lp, solution.primalRay);
-  if (solution.dualFarkasValid) scaler.toOriginalDualRay(lp, solution.dualFarkasRay);
-}
-
 DVectorBase<double>& sized(DVectorBase<double>& vector, int dimension) {
   vector.setDimension(dimension);
   return vector;
@@ -153,6 +142,16 @@ bool Dorvan::postsolve(StoredSolution<double>& solution, bool optimal) {
   activeSimplifier->postsolvedBasis(storedRowStatus.data(), storedColStatus.data());
   basisStored = true;
   return true;
+}
+
+void Dorvan::unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution) {
+  const DvnScaler& scaler = *lp.scaler;
+  scaler.toOriginalPrimal(lp, solution.primalValues);
+  scaler.toOriginalSlacks(lp, solution.slackValues);
+  scaler.toOriginalDual(lp, solution.dualValues);
+  scaler.toOriginalRedCosts(lp, solution.reducedCosts);
+  if (solution.primalRayValid) scaler.toOriginalPrimalRay(lp, solution.primalRay);
+  if (solution.dualFarkasValid) scaler.toOriginalDualRay(lp, solution.dualFarkasRay);
 }
 
 void Dorvan::unscaleRealSolution(const DvnLPBase<double>& lp, bool external) {

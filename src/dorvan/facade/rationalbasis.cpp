@@ -14,6 +14,11 @@ const UnitSVector<Rational>* Dorvan::cachedRationalUnitVector(int i) {
   return unitVectorCache[i].get();
 }
 
+void Dorvan::limitRationalFactorTime() {
+  const bool limited = settings[RealSetting::TIMELIMIT] < settings[RealSetting::INFTY];
+  rationalFactor.setFactorTimeLimit(limited ? std::max(remainingTime(), 0.0) : -1.0);
+}
+
 void Dorvan::factorizeRationalBasis() {
   const int order = rationalRowCount();
   rationalBasisIndices.resize(order);
@@ -22,8 +27,7 @@ void Dorvan::factorizeRationalBasis() {
   for (const int b : rationalBasisIndices)
     columns.push_back(b >= 0 ? &rationalColumn(b) : cachedRationalUnitVector(-1 - b));
 
-  const bool limited = settings[RealSetting::TIMELIMIT] < settings[RealSetting::INFTY];
-  rationalFactor.setFactorTimeLimit(limited ? std::max(remainingTime(), 0.0) : -1.0);
+  limitRationalFactorTime();
   const FactorStatus status = rationalFactor.loadMatrix(columns.data(), order);
   runStats.rationalFactorTime += rationalFactor.factorizationSeconds();
   runStats.rationalFactorCount += rationalFactor.factorizationCount();
