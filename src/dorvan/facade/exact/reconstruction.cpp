@@ -58,7 +58,8 @@ private:
     for (int k = variables.count() - 1; k >= 0; --k) {
       const int side = work.restingSide(multipliers[k]);
       if (side == 0) continue;
-      if (!variables.restsOn(k, side, values[k])) return fail("Reconstructed solution dual infeasible (", side > 0 ? firstCheck : firstCheck + 1, ").\n");
+      if (!variables.restsOn(k, side, values[k]))
+        return fail("Reconstructed solution dual infeasible (", side > 0 ? firstCheck : firstCheck + 1, ").\n");
 
       if (variables.heldValue(k) == nullptr)
         isBasic = false;

@@ -19,8 +19,8 @@ enum class BasicSolutionResult {
   ERROR     ///< the statuses are no basis, or a singular one
 };
 
-/// Solves the stored basis with the rational LU. The basic solution replaces `sol` if it is optimal, and with the setting
-/// ratfacjump also if it is not. Nonbasic variables between equal limits get the status FIXED.
+/// Solves the stored basis with the rational LU. The basic solution replaces `sol` if it is optimal, and with the
+/// setting ratfacjump also if it is not. Nonbasic variables between equal limits get the status FIXED.
 BasicSolutionResult computeExactBasicSolution(ExactWorkspace& work, ExactSolution& sol);
 
 /// Moves the primal and dual vectors of `found` into `sol`, whose rays stay as they are.
