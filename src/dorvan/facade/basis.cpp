@@ -57,10 +57,10 @@ void Dorvan::basisIndices(int out[]) {
     if (columnBasisStatus(j) == VarStatus::BASIC) out[k++] = j;
 }
 
-void Dorvan::exportSolverBasis() {
-  storedRowStatus.resize(mainSolver.rowCount());
-  storedColStatus.resize(mainSolver.colCount());
-  mainSolver.exportBasis(storedRowStatus.data(), storedColStatus.data());
+void Dorvan::exportSolverBasis(const DvnSolver& solver) {
+  storedRowStatus.resize(solver.rowCount());
+  storedColStatus.resize(solver.colCount());
+  solver.exportBasis(storedRowStatus.data(), storedColStatus.data());
 }
 
 void Dorvan::installInSolver(const VarStatus rows[], const VarStatus cols[]) {

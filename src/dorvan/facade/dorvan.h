@@ -4,6 +4,7 @@
 
 #include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -465,9 +466,11 @@ private:
   int remainingIterations() const;
   double remainingTime() const;
   void configureSolver();
-  /// Runs the main solver as the settings say and counts its work. An exception is reported and gives ERROR, unless the
-  /// solver has put it down to cycling or a singular basis.
+  /// Runs the main solver as the settings say and counts its work.
   SolverStatus runRealSimplex();
+  /// Runs a solver under the simplex timer. An exception is written to `report`, if given, and gives ERROR, unless the
+  /// solver has put it down to cycling or a singular basis.
+  SolverStatus solveGuarded(DvnSolver& solver, std::ostream* report);
 
   // evaluate.cpp: from the solver's result to the user's
   void evaluateRealResult(DvnSimplifier::Outcome outcome);
@@ -475,9 +478,14 @@ private:
   void storePresolvedSolution();
   void resolveWithoutPreprocessing();
   /// Fills the vectors of `solution`, the rays only if marked valid, and the stored basis from the solver as it stands.
-  void readSolverResult(StoredSolution<double>& solution);
+  void readSolverResult(const DvnSolver& solver, StoredSolution<double>& solution);
+  void readSolverResult(StoredSolution<double>& solution) { readSolverResult(mainSolver, solution); }
+  /// The same, with the scaling of the solver's LP undone.
+  void readUnscaledResult(const DvnSolver& solver, StoredSolution<double>& solution);
   /// Carries `solution` and the stored basis back through the presolver; false, with a message, if that fails.
   bool postsolve(StoredSolution<double>& solution, bool optimal);
+  /// The same, but a failure is an exception. After either kind of failure no basis is stored.
+  void undoPresolving(StoredSolution<double>& solution, bool optimal);
   /// Maps a solution of the scaled `lp` back.
   static void unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution);
   void unscaleRealSolution(const DvnLPBase<double>& lp, bool external);
@@ -486,6 +494,9 @@ private:
   // The other two paths, in exact/ and decomposition/
   void solveExactRational();
   void decompositionSolve();
+  void recordOriginalProblemShape() { decompOrigShape = realProblem().shape(); }
+  /// That of the problem last solved by decomposition, or else of the present one.
+  std::ostream& reportOriginalProblemShape(std::ostream& out) const;
 
   // results.cpp, violations.cpp
   void invalidateSolutions();
@@ -505,8 +516,9 @@ private:
   // basis.cpp, basismatrix.cpp, rationalbasis.cpp
   /// Where a nonbasic variable with these limits goes by default.
   VarStatus nonbasicStatusFor(double lower, double upper) const;
-  /// Copies the main solver's basis into the stored statuses, at the size of the solver's LP.
-  void exportSolverBasis();
+  /// Copies a solver's basis into the stored statuses, at the size of the solver's LP.
+  void exportSolverBasis(const DvnSolver& solver);
+  void exportSolverBasis() { exportSolverBasis(mainSolver); }
   void installInSolver(const VarStatus rows[], const VarStatus cols[]);
   bool estimateCondition(double& condition, int maxIterations, double tolerance);
   template <class Operation>
@@ -557,6 +569,7 @@ private:
   bool realSolutionValid = false;  ///< a record's own flags count only while this is set
   bool rationalSolutionValid = false;
 
+  std::optional<ProblemShape> decompOrigShape;
   bool presolveApplied = false;  ///< in the current attempt
   int realSolveCalls = 0;
   int unscaleEvents = 0;

@@ -58,17 +58,22 @@ void Dorvan::evaluateRealResult(DvnSimplifier::Outcome outcome) {
   }
 }
 
-void Dorvan::readSolverResult(StoredSolution<double>& solution) {
-  const int rows = mainSolver.rowCount();
-  const int cols = mainSolver.colCount();
-  mainSolver.primalSolution(sized(solution.primalValues, cols));
-  mainSolver.rowActivities(sized(solution.slackValues, rows));
-  mainSolver.dualSolution(sized(solution.dualValues, rows));
-  mainSolver.reducedCosts(sized(solution.reducedCosts, cols));
-  if (solution.primalRayValid) mainSolver.primalRay(sized(solution.primalRay, cols));
-  if (solution.dualFarkasValid) mainSolver.dualFarkasRay(sized(solution.dualFarkasRay, rows));
-  exportSolverBasis();
+void Dorvan::readSolverResult(const DvnSolver& solver, StoredSolution<double>& solution) {
+  const int rows = solver.rowCount();
+  const int cols = solver.colCount();
+  solver.primalSolution(sized(solution.primalValues, cols));
+  solver.rowActivities(sized(solution.slackValues, rows));
+  solver.dualSolution(sized(solution.dualValues, rows));
+  solver.reducedCosts(sized(solution.reducedCosts, cols));
+  if (solution.primalRayValid) solver.primalRay(sized(solution.primalRay, cols));
+  if (solution.dualFarkasValid) solver.dualFarkasRay(sized(solution.dualFarkasRay, rows));
+  exportSolverBasis(solver);
   basisStored = true;
+}
+
+void Dorvan::readUnscaledResult(const DvnSolver& solver, StoredSolution<double>& solution) {
+  readSolverResult(solver, solution);
+  if (solver.scaledFlag) unscale(solver, solution);
 }
 
 void Dorvan::collectRealSolution(bool verify) {
@@ -115,24 +120,26 @@ void Dorvan::storePresolvedSolution() {
 void Dorvan::resolveWithoutPreprocessing() {
   log(messages, DvnOut::NORMAL, " --- loading original problem\n");
   StoredSolution<double> reduced;
-  readSolverResult(reduced);
-  if (activeSimplifier != nullptr) {
-    if (mainSolver.scaledFlag) unscale(mainSolver, reduced);
-    postsolve(reduced, false);
-  }
+  readUnscaledResult(mainSolver, reduced);
+  if (activeSimplifier != nullptr) postsolve(reduced, false);
   solveRealWithPreprocessing(false);
 }
 
 bool Dorvan::postsolve(StoredSolution<double>& solution, bool optimal) {
-  basisStored = false;
   try {
-    activeSimplifier->unsimply(solution.primalValues, solution.dualValues, solution.slackValues, solution.reducedCosts,
-                               storedRowStatus.data(), storedColStatus.data(), optimal);
+    undoPresolving(solution, optimal);
+    return true;
   } catch (const DvnException& exception) {
     log(messages, DvnOut::NORMAL, "Caught exception <", exception.message(),
         "> during unsimplification. Resolving without simplifier and scaler.\n");
     return false;
   }
+}
+
+void Dorvan::undoPresolving(StoredSolution<double>& solution, bool optimal) {
+  basisStored = false;
+  activeSimplifier->unsimply(solution.primalValues, solution.dualValues, solution.slackValues, solution.reducedCosts,
+                             storedRowStatus.data(), storedColStatus.data(), optimal);
   solution.primalValues = activeSimplifier->postsolvedPrimal();
   solution.slackValues = activeSimplifier->postsolvedSlacks();
   solution.dualValues = activeSimplifier->postsolvedDual();
@@ -141,7 +148,6 @@ bool Dorvan::postsolve(StoredSolution<double>& solution, bool optimal) {
   storedColStatus.resize(solution.primalValues.dimension());
   activeSimplifier->postsolvedBasis(storedRowStatus.data(), storedColStatus.data());
   basisStored = true;
-  return true;
 }
 
 void Dorvan::unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution) {

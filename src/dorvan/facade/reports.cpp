@@ -116,12 +116,17 @@ void Dorvan::reportSolutionQuality(std::ostream& out) {
   out.precision(precision);
 }
 
+std::ostream& Dorvan::reportOriginalProblemShape(std::ostream& out) const {
+  return out << (decompOrigShape ? *decompOrigShape : realProblem().shape());
+}
+
 void Dorvan::reportStatistics(std::ostream& out) {
   const auto precision = out.precision(2);
   reportStatus(out, currentStatus);
   out << "Original problem    : \n";
-  if (rationalProblem && settings[IntSetting::READMODE] == READ_RATIONAL &&
-      !settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX])
+  if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX])
+    reportOriginalProblemShape(out);
+  else if (rationalProblem && settings[IntSetting::READMODE] == READ_RATIONAL)
     rationalProblem->describeProblem(out);
   else
     realProblem().describeProblem(out);

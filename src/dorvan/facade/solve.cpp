@@ -200,25 +200,26 @@ void Dorvan::configureSolver() {
 
 SolverStatus Dorvan::runRealSimplex() {
   configureSolver();
-
-  bool failed = true;
-  try {
-    const ScopedTimer timing(*runStats.simplexTimer);
-    mainSolver.solve();
-    failed = false;
-  } catch (const DvnException& exception) {
-    log(messages, DvnOut::NORMAL, "Caught exception <", exception.message(), "> while solving real LP.\n");
-  } catch (...) {
-    log(messages, DvnOut::NORMAL, "Caught unknown exception while solving real LP.\n");
-  }
-
+  const SolverStatus status =
+      solveGuarded(mainSolver, shows(messages, DvnOut::NORMAL) ? &messages.getStream(DvnOut::NORMAL) : nullptr);
   if (mainSolver.iterations() > 0) rationalFactor.reset();
   runStats.addSimplexRun(mainSolver, realFactor, basisStored);
   runStats.polishIterationCount += mainSolver.polishIterations;
+  return status;
+}
 
-  const SolverStatus status = mainSolver.status();
-  const bool explained = status == SolverStatus::SINGULAR || status == SolverStatus::ABORT_CYCLING;
-  return failed && !explained ? SolverStatus::ERROR : status;
+SolverStatus Dorvan::solveGuarded(DvnSolver& solver, std::ostream* report) {
+  try {
+    const ScopedTimer timing(*runStats.simplexTimer);
+    solver.solve();
+    return solver.status();
+  } catch (const DvnException& exception) {
+    if (report != nullptr) *report << "Caught exception <" << exception.message() << "> while solving real LP.\n";
+  } catch (...) {
+    if (report != nullptr) *report << "Caught unknown exception while solving real LP.\n";
+  }
+  const SolverStatus status = solver.status();
+  return status == SolverStatus::SINGULAR || status == SolverStatus::ABORT_CYCLING ? status : SolverStatus::ERROR;
 }
 
 }  // namespace dorvan

@@ -2,19 +2,9 @@
 
 #include "dorvan/lp/lp.h"
 
-#include <ostream>
-
 namespace dorvan {
 
 namespace {
-
-/// How many members of a set have which finite limits. The first three counts overlap.
-struct LimitCounts {
-  int both = 0;
-  int lower = 0;
-  int upper = 0;
-  int none = 0;
-};
 
 template <class R>
 LimitCounts countLimits(const LPVectorSet<R>& set) {
@@ -104,28 +94,14 @@ void DvnLPBase<R>::fetchCols(int start, int end, LPColSetBase<R>& out) const {
 }
 
 template <class R>
-void DvnLPBase<R>::describeProblem(std::ostream& stream) const {
-  const LimitCounts cols = countLimits(cols_);
-  const LimitCounts rows = countLimits(rows_);
-  const int nonzeros = nonzeroCount();
-  const double perColumn = static_cast<double>(nonzeros) / colCount();
-
-  stream << "  Columns           : " << colCount() << '\n'
-         << "              boxed : " << cols.both << '\n'
-         << "        lower bound : " << cols.lower << '\n'
-         << "        upper bound : " << cols.upper << '\n'
-         << "               free : " << cols.none << '\n'
-         << "  Rows              : " << rowCount() << '\n'
-         << "             ranged : " << rows.both << '\n'
-         << "                lhs : " << rows.lower << '\n'
-         << "                rhs : " << rows.upper << '\n'
-         << "               free : " << rows.none << '\n'
-         << "  Nonzeros          : " << nonzeros << '\n'
-         << "         per column : " << perColumn << '\n'
-         << "            per row : " << static_cast<double>(nonzeros) / rowCount() << '\n'
-         << "           sparsity : " << perColumn / rowCount() << '\n'
-         << "    min. abs. value : " << static_cast<double>(smallestAbsNonzero(true)) << '\n'
-         << "    max. abs. value : " << static_cast<double>(largestAbsNonzero(true)) << '\n';
+ProblemShape DvnLPBase<R>::shape() const {
+  return {.rows = rowCount(),
+          .cols = colCount(),
+          .nonzeros = nonzeroCount(),
+          .minAbsValue = static_cast<double>(smallestAbsNonzero(true)),
+          .maxAbsValue = static_cast<double>(largestAbsNonzero(true)),
+          .bounds = countLimits(cols_),
+          .sides = countLimits(rows_)};
 }
 
 template class DvnLPBase<double>;

@@ -6,6 +6,7 @@
 
 #include "dorvan/lp/id.h"
 #include "dorvan/lp/lpsets.h"
+#include "dorvan/lp/shape.h"
 
 namespace dorvan {
 
@@ -131,7 +132,8 @@ public:
   virtual R smallestAbsNonzero(bool unscaled = true) const;
   /// 0 for a matrix without entries.
   virtual R largestAbsNonzero(bool unscaled = true) const;
-  void describeProblem(std::ostream& stream) const;
+  ProblemShape shape() const;
+  void describeProblem(std::ostream& stream) const { stream << shape(); }
 
   // The values as the user gave them, whether or not the LP is scaled
 
