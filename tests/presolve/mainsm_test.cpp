@@ -146,6 +146,7 @@ TEST_F(Presolver, RefusesNegativeTolerancesBeforeChangingTheLp) {
 
 TEST_F(Presolver, PostsolvesAVanishedLpFromNothingButOnlyOnce) {
   report(makeLp(SENSE_MAX, {{2, 0, 1}, {1, 0, 3}}, {{-inf, {1, 1}, 5}}));
+  const auto firstStep = presolver.recordedSteps()[0].duplicate();
   const DVectorBase<double> none;
   presolver.unsimply(none, none, none, none, nullptr, nullptr);
 
@@ -153,6 +154,8 @@ TEST_F(Presolver, PostsolvesAVanishedLpFromNothingButOnlyOnce) {
   presolver.postsolvedBasis(rows, cols);
   EXPECT_THAT(rows, testing::ElementsAre(VarStatus::BASIC));
   EXPECT_THAT(cols, testing::Each(VarStatus::ON_UPPER));
+  EXPECT_TRUE(firstStep->basisSizeMatches(rows, cols));
+  EXPECT_FALSE(firstStep->basisSizeMatches(cols, cols));
   EXPECT_EQ(presolver.objectiveOffset(), 5);
   EXPECT_THROW(presolver.unsimply(none, none, none, none, nullptr, nullptr), DvnStatusException);
 }

@@ -194,9 +194,7 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
   } cases[] = {
       {"an infinite bound in the pseudo-objective", makeLp(SENSE_MAX, {{-1, 0, 5}, {0.5, -2}}, {{-3, {1, 1}, -1}})},
       {"a huge bound in the pseudo-objective", makeLp(SENSE_MAX, {{-1, 0, 5}, {0.5, -2, 1e30}}, {{-3, {1, 1}, -1}})},
-      {"a cost that is only residue, beside the cutoff",
-       makeLp(SENSE_MIN, {{-0.9, -1, 4}, {-0.9, -5, -1}, {-0.3, -inf, 7}},
-              {{-0.3, {0, 0.9, 0.3}, -0.3}, {-8.6, {-0.3, 3}}})},
+      {"a cost that is only residue, beside the cutoff", reducibleLp(80637, decimalEntries, 7)},
       {"activities shifted by an aggregation",
        makeLp(SENSE_MAX, {{0.25, -3, 2}, {0, -1}, {-0.5, -inf}}, {{1, {1, 0, -1}, 2}, {2, {2, 1, 2}, 7}})},
       {"cancellation in an aggregation",

@@ -2,6 +2,8 @@
 // stand in the same proportion, column k alone represents z. If not, and k can make up for any move of j, then j goes
 // to the bound that pays.
 
+#include <algorithm>
+
 #include "dorvan/presolve/common.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/presolve/parallel.h"
@@ -26,6 +28,29 @@ VarStatus statusAtZero(const Interval& bounds, const char* errorCode) {
   if (std::abs(bounds.upper) <= eps) return VarStatus::ON_UPPER;
   if (!containsZero(bounds)) throwShouldNeverHappen(errorCode);
   return VarStatus::ZERO;
+}
+
+/// The members of a group through which another one might be removed: those with an infinite bound, and those whose
+/// objective per unit of scale is about that of another member. Trying only these spares a large group of boxed columns
+/// the comparison of all its pairs.
+Array<int> possiblePartners(const LP& lp, std::span<const int> group, std::span<const double> scale, double eps) {
+  const auto unitObjective = [&](int j) { return lp.maxObjectiveAt(j) / scale[j]; };
+  Array<double> sorted;
+  double smallestScale = infinity;
+  for (const int j : group) {
+    sorted.push_back(unitObjective(j));
+    smallestScale = std::min(smallestScale, std::abs(scale[j]));
+  }
+  std::sort(sorted.begin(), sorted.end());
+
+  Array<int> partners;
+  for (const int k : group) {
+    const double margin = 2.0 * eps / smallestScale + 1e-12 * std::abs(unitObjective(k));
+    const auto near = std::upper_bound(sorted.begin(), sorted.end(), unitObjective(k) + margin) -
+                      std::lower_bound(sorted.begin(), sorted.end(), unitObjective(k) - margin);
+    if (!hasLower(lp, k) || !hasUpper(lp, k) || (near > 1 && containsZero(boundsOf(lp, k)))) partners.push_back(k);
+  }
+  return partners;
 }
 
 }  // namespace
@@ -146,8 +171,10 @@ DvnSimplifier::Outcome DvnMainSM::mergeDuplicateCols(LP& lp, bool& again) {
 
 DvnSimplifier::Outcome DvnMainSM::mergeColGroup(LP& lp, std::span<const int> group, std::span<const double> scale,
                                                 std::span<ColumnFate> fates) {
+  const Array<int> partners = possiblePartners(lp, group, scale, zeroTolerance);
   for (const int j : group) {
-    for (const int k : group) {
+    // A column that is fixed already goes as soon as any other member has a different objective.
+    for (const int k : isFixed(lp, j) ? group : std::span<const int>(partners)) {
       if (k == j || fates[k] != ColumnFate::STAYS) continue;
       const double factor = scale[j] / scale[k];
       const double gain = zeroIfTiny(lp.maxObjectiveAt(j) - factor * lp.maxObjectiveAt(k));
