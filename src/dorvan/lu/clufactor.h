@@ -277,6 +277,8 @@ private:
 
   void finishLDensely(double eps, Listed& b, int position);
   void finishUDensely(double eps, Listed& x, R* b, int position);
+  void finishLTransposedDensely(R* x, int position);
+  void solveWithLTransposedFromList(const Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
   void solveTransposedDenseUpToL(R* x, R* b);
   void solveTransposedUpToL(System& system);

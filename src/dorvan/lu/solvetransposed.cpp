@@ -92,7 +92,7 @@ template <class R>
 void CLUFactorBase<R>::solveTransposed(System& system) {
   solveTransposedUpToL(system);
   if (!isExact<R> && system.x.count + l.factorVectors > denseLShare * dimension) {
-    solveWithLTransposedUnlisted(system.x.val);
+    solveWithLTransposedFromList(system.x);
     system.x.count = 0;
   } else {
     solveWithLTransposedSparse(system.eps, system.x);
@@ -204,10 +204,32 @@ void CLUFactorBase<R>::applyEtasTransposedSparse(double eps, Listed& b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposed(R* x) {
-  for (int position = dimension - 1, first = l.firstPosition; position > first; --position) {
+  finishLTransposedDensely(x, dimension - 1);
+}
+
+template <class R>
+void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
+  for (const int first = l.firstPosition; position > first; --position) {
     Operand value = x[l.rowOrder[position]];
     if (!isZero(value)) subtractLine<R>(x, value, l.rowAt(position));
   }
+}
+
+/// The arithmetic of the dense pass, but for as long as x stays very sparse its list spares the search for nonzeros.
+template <class R>
+void CLUFactorBase<R>::solveWithLTransposedFromList(const Listed& x) {
+  const auto isVerySparse = [this](int count, int position) { return count < (position - l.firstPosition) / 32; };
+  int position = dimension;
+  if (isVerySparse(x.count, position)) {
+    MaxHeap pending(heapStorage);
+    pushAll(pending, x, l.rowPosition.data());
+    do {
+      if (pending.isEmpty()) return;
+      position = popMaxHeap(pending);
+      subtractLine<R>(x.val, x.val[l.rowOrder[position]], l.rowAt(position), pending, l.rowPosition.data(), 0.0);
+    } while (isVerySparse(pending.size(), position));
+  }
+  finishLTransposedDensely(x.val, position - 1);
 }
 
 template <class R>
