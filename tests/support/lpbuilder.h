@@ -15,7 +15,7 @@ struct Column {
 
 struct Row {
   double lhs = -infinity;
-  std::vector<double> coefficients;  ///< one per column; those missing at the end are 0
+  std::vector<double> coefficients{};  ///< one per column; those missing at the end are 0
   double rhs = infinity;
 };
 

@@ -120,6 +120,10 @@ void DvnSolver::loadWorkingState() {
     setupLeaveBounds();
     setupLeaveCoPrhs();
   }
+  recomputeValues();
+}
+
+void DvnSolver::recomputeValues() {
   solveTransposedDense(CoPvec, CoPrhs);
   recomputePvec();
   recomputeFrhs();

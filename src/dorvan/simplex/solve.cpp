@@ -117,8 +117,11 @@ private:
     }
   }
 
-  /// The running sum of the shifts may have cancelled out, so they are measured before the verdict.
+  /// The running sum of the shifts may have cancelled out, and one tiny pivot may have ruined the vectors that a
+  /// refactorization leaves alone. So both are measured afresh before the verdict.
   bool provesOptimal(PassEnd end) {
+    solver.recomputeValues();
+    solver.recomputeTestValues();
     solver.unshift();
     const double infeasibility = solver.maxInfeas();
     log(out, DvnOut::FULL, " --- maxInfeas: ", infeasibility, ", shift: ", solver.shift(),

@@ -292,6 +292,8 @@ public:
   virtual void uninitialize();
   /// Recomputes the working state without shifting any bound.
   virtual void rebuildVectors();
+  /// `Fvec`, `CoPvec` and `Pvec` from the factors, without the errors that their updates have gathered.
+  void recomputeValues();
   virtual void resizeVectors();
   void unscaleAndReinitialize();
   /// Also recomputes the vectors that the algorithm prices, but leaves the pending updates alone.
