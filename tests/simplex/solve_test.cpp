@@ -253,6 +253,22 @@ TEST(Solve, ReportsAnErrorAfterAComponentThrows) {
   EXPECT_EQ(solver.status(), ERROR);
 }
 
+TEST(Solve, SwitchesAlgorithmsWhenStalledAndGivesUpInTheEnd) {
+  /// Each step looks like ten thousand that got nowhere. The shift keeps every pass from being the last.
+  struct Stalled : TestSolver {
+    using TestSolver::TestSolver;
+    double value() override { return 0; }
+    double shift() const override { return 1; }
+    bool terminate() override {
+      iterationCount += 10000;
+      return TestSolver::terminate();
+    }
+  } solver(mediumLp(), dualByColumns);
+  EXPECT_EQ(solver.solve(), ABORT_CYCLING);
+  EXPECT_GT(solver.enterIterations, 0);
+  EXPECT_LE(solver.enterIterations + solver.leaveIterations, 11);
+}
+
 TEST(Solve, KeepsEachToleranceAcrossRepresentations) {
   DvnSolver solver(DvnSolver::LEAVE, DvnSolver::COLUMN);
   solver.setOpttol(1e-9);

@@ -24,12 +24,15 @@ std::string padded(std::string name) {
   return name;
 }
 
-/// Finds rows or columns by the names that the writer gives them.
+/// Finds rows or columns by name. A table with one name for each of them is taken to list them in order. Without such
+/// a table they go by the names that the writer gives them.
 class NameIndex {
 public:
   NameIndex(const DvnLPBase<double>& lp, DvnId::Kind kind, const NameTable* given) {
-    for (int i = 0; i < countOf(lp, kind); ++i) {
-      if (names.addName(nameOf(lp, kind, i, given))) indices.push_back(i);
+    const int count = countOf(lp, kind);
+    const bool complete = given && given->size() == count;
+    for (int i = 0; i < count; ++i) {
+      if (names.addName(complete ? given->nameAt(i) : nameOf(lp, kind, i, given))) indices.push_back(i);
     }
   }
 
@@ -123,7 +126,15 @@ bool DvnBasis::readBasisStream(std::istream& in, const NameTable* rowNames, cons
     input.syntaxError();
     return false;
   }
-  solver->assignBasis(reader.descriptor());
+  status = REGULAR;
+  assignDescriptor(reader.descriptor());
+  return true;
+}
+
+bool DvnSolver::readBasisStream(std::istream& in, const NameTable* rowNames, const NameTable* colNames) {
+  if (!DvnBasis::readBasisStream(in, rowNames, colNames)) return false;
+  uninitialize();
+  setBasisStatus(DvnBasis::REGULAR);
   return true;
 }
 

@@ -221,6 +221,7 @@ public:
   bool copyEdgeWeights(int& count1, int& count2, double* out) const { return pricer->copyWeights(count1, count2, out); }
   bool loadEdgeWeights(int count1, int count2, const double* in) { return pricer->loadWeights(count1, count2, in); }
 
+  bool readBasisStream(std::istream& in, const NameTable* rowNames, const NameTable* colNames) override;
   virtual bool loadBasisFromFile(const char* fileName, const NameTable* rowNames = nullptr,
                                  const NameTable* colNames = nullptr);
   /// The file is the same whatever `lpFormat` says.
@@ -271,6 +272,7 @@ public:
   VectorStatus statusOf(const DvnId& id) const { return descriptor.statuses(id.kind())[indexOf(id)]; }
   bool isBasic(VectorStatus vectorStatus) const { return isBasicIn(representation, vectorStatus); }
   bool isInBasis(const DvnId& id) const { return isBasic(statusOf(id)); }
+  /// Whether the running algorithm is the dual simplex.
   bool isDualLoop() const { return (representation == COLUMN) == (algorithmType == LEAVE); }
 
   UpdateVector& primalVec() { return representation == COLUMN ? Fvec : CoPvec; }
