@@ -1,9 +1,7 @@
 #include <zlib.h>
 
 #include <random>
-#include <set>
 
-#include "dorvan/lp/format/numbers.h"
 #include "tests/lp/format/problemtext.h"
 #include "tests/support/tempfile.h"
 
@@ -24,28 +22,6 @@ protected:
   TempFolder folder;
 };
 TYPED_TEST_SUITE(Files, NumberTypes);
-
-template <class R>
-::testing::AssertionResult isRefusedOrSound(const NamedLp<R>& read) {
-  const DvnLPBase<R>& lp = read.lp;
-  if (!read.ok) return ::testing::AssertionResult(!read.messages.str().empty()) << "refused without a message";
-
-  bool sound = read.rowNames.size() == lp.rowCount() && read.colNames.size() == lp.colCount() &&
-               read.intVars.maxIndex() < lp.colCount();
-  const auto areLimits = [](const R& a, const R& b) { return dvnAbs(a) <= infinity && dvnAbs(b) <= infinity; };
-  std::set<std::pair<int, int>> places;
-  for (int i = 0; i < lp.rowCount(); ++i) {
-    sound = sound && areLimits(lp.lhsAt(i), lp.rhsAt(i));
-    for (const auto& entry : lp.rowVector(i)) {
-      sound = sound && places.emplace(i, entry.index).second && entry.value != 0 && fitsDouble(entry.value) &&
-              lp.colVector(entry.index)[i] == entry.value;
-    }
-  }
-  for (int j = 0; j < lp.colCount(); ++j) {
-    sound = sound && areLimits(lp.lowerAt(j), lp.upperAt(j)) && fitsDouble(lp.objectiveAt(j));
-  }
-  return ::testing::AssertionResult(sound && std::ssize(places) == lp.nonzeroCount()) << "inconsistent";
-}
 
 std::string mutated(std::string text, std::mt19937& random) {
   const char* const pieces[] = {"\n", " ", "-", "/", "e", ":", "$", "=", "0", "nan", "inf", "1e999", "X", "LOW", "]"};

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
+#include "dorvan/lp/format/numbers.h"
 #include "dorvan/lp/lp.h"
 #include "dorvan/support/idxset.h"
 #include "dorvan/support/messages.h"
@@ -26,9 +28,10 @@ struct NamedLp {
   }
   explicit NamedLp(const std::string& text) : NamedLp() { read(text); }
 
-  void read(const std::string& text) {
+  using Reader = decltype(&DvnLPBase<R>::readAnyFormat);
+  void read(const std::string& text, Reader reader = &DvnLPBase<R>::readAnyFormat) {
     std::istringstream in(text);
-    capture([&] { return lp.readAnyFormat(in, &rowNames, &colNames, &intVars); });
+    capture([&] { return (lp.*reader)(in, &rowNames, &colNames, &intVars); });
   }
   void readFile(const std::string& path) {
     capture([&] { return lp.readFromFile(path.c_str(), &rowNames, &colNames, &intVars); });
@@ -90,6 +93,29 @@ private:
   }
   static std::string interval(const R& lower, const R& upper) { return '[' + shown(lower) + ',' + shown(upper) + ']'; }
 };
+
+/// What a reader owes for any input whatever: a message, or a consistent problem with a name for everything.
+template <class R>
+::testing::AssertionResult isRefusedOrSound(const NamedLp<R>& read) {
+  const DvnLPBase<R>& lp = read.lp;
+  if (!read.ok) return ::testing::AssertionResult(!read.messages.str().empty()) << "refused without a message";
+
+  bool sound = read.rowNames.size() == lp.rowCount() && read.colNames.size() == lp.colCount() &&
+               read.intVars.maxIndex() < lp.colCount();
+  const auto areLimits = [](const R& a, const R& b) { return dvnAbs(a) <= infinity && dvnAbs(b) <= infinity; };
+  std::set<std::pair<int, int>> places;
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    sound = sound && areLimits(lp.lhsAt(i), lp.rhsAt(i));
+    for (const auto& entry : lp.rowVector(i)) {
+      sound = sound && places.emplace(i, entry.index).second && entry.value != 0 && fitsDouble(entry.value) &&
+              lp.colVector(entry.index)[i] == entry.value;
+    }
+  }
+  for (int j = 0; j < lp.colCount(); ++j) {
+    sound = sound && areLimits(lp.lowerAt(j), lp.upperAt(j)) && fitsDouble(lp.objectiveAt(j));
+  }
+  return ::testing::AssertionResult(sound && std::ssize(places) == lp.nonzeroCount()) << "inconsistent";
+}
 
 struct TextCase {
   std::string text;
