@@ -114,6 +114,19 @@ TEST(Lp, ConvertsBetweenNumberTypesAndEmpties) {
   EXPECT_FALSE(lp.scaledFlag || lp.scaler != nullptr);
 }
 
+TEST(Lp, MovesWithoutCopyingTheMatrix) {
+  DvnLPBase<double> lp = smallLp();
+  const Nonzero<double>* const entries = lp.colVector(1).data();
+  DvnLPBase<double> target = smallLp();
+  target = DvnLPBase<double>(std::move(lp));
+  EXPECT_EQ(target.colVector(1).data(), entries);
+  EXPECT_EQ(target.objectiveAt(1), smallLp().objectiveAt(1));
+
+  lp.makeEmpty();  // NOLINT(bugprone-use-after-move)
+  lp.appendCols(target.colSet());
+  EXPECT_EQ(lp.nonzeroCount(), target.nonzeroCount());
+}
+
 TEST(Lp, KeepsRationalValuesExact) {
   const Rational third = Rational(1) / 3;
   Rational tiny;

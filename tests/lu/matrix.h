@@ -80,9 +80,9 @@ struct Matrix {
       }
     }
     double scale = 1;
-    for (const R& value : x) scale = std::max(scale, std::abs(convertNumber<double>(value)));
+    for (const R& value : x) scale = std::max(scale, std::abs(static_cast<double>(value)));
     for (int i = 0; i < dimension(); ++i) {
-      if (isExact<R> ? residual[i] == 0 : magnitude(residual[i]) <= 1e-10 * scale) continue;
+      if (isExact<R> ? residual[i] == 0 : dvnAbs(residual[i]) <= 1e-10 * scale) continue;
       return ::testing::AssertionFailure() << "residual " << residual[i] << " at " << i;
     }
     return ::testing::AssertionSuccess();
@@ -149,7 +149,7 @@ int safePosition(const SSVectorBase<R>& x, Generator<R>& generator) {
   for (const R& value : x) lu::raiseToMagnitude(largest, value);
   std::vector<int> positions;
   for (int i = 0; i < x.dimension(); ++i) {
-    if (x[i] != 0 && 4 * magnitude(x[i]) >= largest) positions.push_back(i);
+    if (x[i] != 0 && 4 * dvnAbs(x[i]) >= largest) positions.push_back(i);
   }
   return positions[generator.below(static_cast<int>(positions.size()))];
 }

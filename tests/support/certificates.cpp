@@ -17,7 +17,7 @@ using testing::AssertionSuccess;
 /// a > b by more than the tolerance. An infinite b is never exceeded, and a NaN exceeds everything.
 template <class R>
 bool exceeds(const R& a, const R& b, double tolerance) {
-  return !(a - b <= R(tolerance) * std::max({R(1), magnitude(a), magnitude(b)}));
+  return !(a - b <= R(tolerance) * std::max({R(1), dvnAbs(a), dvnAbs(b)}));
 }
 
 /// Columns and rows obey the same rules, so the checks see both as variables, the columns first.
@@ -57,7 +57,7 @@ R inMaxForm(const DvnLPBase<R>& lp, const R& value) {
 template <class R>
 DVectorBase<R> normalized(const VectorBase<R>& ray, int dimension) {
   R largest(0);
-  for (int k = 0; k < dimension; ++k) largest = std::max(largest, magnitude(ray[k]));
+  for (int k = 0; k < dimension; ++k) largest = std::max(largest, dvnAbs(ray[k]));
   DVectorBase<R> result(dimension);
   for (int k = 0; k < dimension; ++k) result[k] = largest == 0 ? R(0) : R(ray[k] / largest);
   return result;
@@ -89,7 +89,7 @@ R objectiveValueOf(const DvnLPBase<R>& lp, const VectorBase<R>& primal) {
 template <class R>
 AssertionResult isFeasible(const DvnLPBase<R>& lp, const VectorBase<R>& primal, double tolerance) {
   for (const auto& v : variablesOf<R>(lp, primal, activitiesOf(lp, primal))) {
-    if (!(magnitude(v.value) < infinity)) return v.failure() << "is not finite";
+    if (!(dvnAbs(v.value) < infinity)) return v.failure() << "is not finite";
     if (exceeds(v.lower, v.value, tolerance) || exceeds(v.value, v.upper, tolerance))
       return v.failure() << "is violated";
   }
@@ -154,7 +154,7 @@ AssertionResult isFarkasProof(const DvnLPBase<R>& lp, const VectorBase<R>& multi
   for (const auto& v : weights) {
     if (v.value > 0 ? v.hasLower() : v.hasUpper())
       leastSum += v.value * (v.value > 0 ? v.lower : v.upper);
-    else if (exceeds(magnitude(v.value), R(0), tolerance))
+    else if (exceeds(dvnAbs(v.value), R(0), tolerance))
       return AssertionFailure() << "the weight of " << v.failure().message() << "needs an infinite limit";
   }
   if (!(leastSum > tolerance)) return AssertionFailure() << "the contradiction has the margin " << double(leastSum);

@@ -20,14 +20,14 @@ DSVectorBase<R> sparseVector(const Entries& entries) {
 template <class R>
 Entries entriesOf(const SVectorBase<R>& v) {
   Entries entries;
-  for (const auto& [value, index] : v) entries.emplace_back(index, convertNumber<double>(value));
+  for (const auto& [value, index] : v) entries.emplace_back(index, static_cast<double>(value));
   return entries;
 }
 
 template <class R>
 std::vector<double> valuesOf(const VectorBase<R>& v) {
   std::vector<double> values;
-  for (const R& value : v) values.push_back(convertNumber<double>(value));
+  for (const R& value : v) values.push_back(static_cast<double>(value));
   return values;
 }
 

@@ -86,6 +86,13 @@ struct ModelledSet {
     }
   }
 
+  void copyOrMove() {
+    SVSetBase<R> other = below(2) == 0 ? SVSetBase<R>(set) : std::move(set);
+    set.removeAll();
+    set.newVector(3);
+    below(2) == 0 ? set = other : set = std::move(other);
+  }
+
   void change() {
     if (model.empty()) return add(below(2));
     const int i = below(set.memberCount());
@@ -95,7 +102,7 @@ struct ModelledSet {
       case 2: return remove(i);
       case 3: return removeSome();
       case 4: return set.setPoolCapacity(below(50));
-      case 5: set = SVSetBase<R>(set); return;
+      case 5: return copyOrMove();
       case 6:
       case 7: return add(below(6));
       default: return grow(i, below(8));

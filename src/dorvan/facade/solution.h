@@ -79,13 +79,13 @@ StoredSolution<R>& StoredSolution<R>::assignConverted(const StoredSolution<S>& o
   if (other.primalValid) {
     primalValues = other.primalValues;
     slackValues = other.slackValues;
-    primalObjective = convertNumber<R>(other.primalObjective);
+    primalObjective = static_cast<R>(other.primalObjective);
   }
   if (other.primalRayValid) primalRay = other.primalRay;
   if (other.dualValid) {
     dualValues = other.dualValues;
     reducedCosts = other.reducedCosts;
-    dualObjective = convertNumber<R>(other.dualObjective);
+    dualObjective = static_cast<R>(other.dualObjective);
   }
   if (other.dualFarkasValid) dualFarkasRay = other.dualFarkasRay;
   primalValid = other.primalValid;

@@ -28,7 +28,7 @@ public:
 
   /// Valid until the next call.
   const SVectorBase<R>& operator[](int k) {
-    if constexpr (IsDouble<R>) {
+    if constexpr (!isExact<R>) {
       if (unscaled) {
         rows ? lp.unscaledRowVector(k, buffer) : lp.unscaledColVector(k, buffer);
         return buffer;

@@ -98,7 +98,7 @@ template <class R>
 void DvnLPBase<R>::buildDualProblem(DvnLPBase& dualLP, LPRowId primalRowIds[], LPColId primalColIds[],
                                     LPRowId dualRowIds[], LPColId dualColIds[], int* nPrimalRows, int* nPrimalCols,
                                     int* nDualRows, int* nDualCols) const {
-  if constexpr (IsRational<R>) {
+  if constexpr (isExact<R>) {
     logError("Method buildDualProblem() not implemented for Rational\n");
   } else {
     const DualParts parts(*this);

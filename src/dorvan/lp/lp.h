@@ -37,6 +37,9 @@ enum RowKind : int { AT_MOST = 0, EQUATION = 1, AT_LEAST = 2, RANGED = 3 };
 ///   derived from the LP sees each of them.
 ///
 /// Any change that adds entries may move all vectors: hold no reference to a row or column across it.
+///
+/// The members are defined in one file per concern, and each file instantiates those it defines. The ones for a single
+/// number type stay in unscaled.cpp and mpq.cpp, because clang 14 would instantiate them despite their constraint.
 template <class R>
 class DvnLPBase {
 public:
@@ -49,6 +52,9 @@ public:
   /// A copy keeps every id and shares the scaler and the message output.
   DvnLPBase(const DvnLPBase&) = default;
   DvnLPBase& operator=(const DvnLPBase&) = default;
+  /// So does a move, in constant time. Empty the source or assign to it before using it again.
+  DvnLPBase(DvnLPBase&&) = default;
+  DvnLPBase& operator=(DvnLPBase&&) = default;
   virtual ~DvnLPBase() = default;
 
   /// Converts the values as they are stored, scaled or not. Indices carry over, ids do not.
@@ -137,34 +143,34 @@ public:
 
   // The values as the user gave them, whether or not the LP is scaled
 
-  void unscaledRowVector(int i, DSVectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledColVector(int j, DSVectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledColVectorById(const LPColId& id, DSVectorBase<R>& out) const requires IsDouble<R>;
+  void unscaledRowVector(int i, DSVectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledColVector(int j, DSVectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledColVectorById(const LPColId& id, DSVectorBase<R>& out) const requires(!isExact<R>);
 
-  R unscaledLhsAt(int i) const requires IsDouble<R>;
-  R unscaledRhsAt(int i) const requires IsDouble<R>;
-  R unscaledLowerAt(int j) const requires IsDouble<R>;
-  R unscaledUpperAt(int j) const requires IsDouble<R>;
-  R unscaledObjectiveAt(int j) const requires IsDouble<R>;
-  R unscaledMaxObjectiveAt(int j) const requires IsDouble<R>;
+  R unscaledLhsAt(int i) const requires(!isExact<R>);
+  R unscaledRhsAt(int i) const requires(!isExact<R>);
+  R unscaledLowerAt(int j) const requires(!isExact<R>);
+  R unscaledUpperAt(int j) const requires(!isExact<R>);
+  R unscaledObjectiveAt(int j) const requires(!isExact<R>);
+  R unscaledMaxObjectiveAt(int j) const requires(!isExact<R>);
 
-  R unscaledLhsById(const LPRowId& id) const requires IsDouble<R>;
-  R unscaledRhsById(const LPRowId& id) const requires IsDouble<R>;
-  R unscaledLowerById(const LPColId& id) const requires IsDouble<R>;
-  R unscaledUpperById(const LPColId& id) const requires IsDouble<R>;
-  R unscaledObjectiveById(const LPColId& id) const requires IsDouble<R>;
-  R unscaledMaxObjectiveById(const LPColId& id) const requires IsDouble<R>;
+  R unscaledLhsById(const LPRowId& id) const requires(!isExact<R>);
+  R unscaledRhsById(const LPRowId& id) const requires(!isExact<R>);
+  R unscaledLowerById(const LPColId& id) const requires(!isExact<R>);
+  R unscaledUpperById(const LPColId& id) const requires(!isExact<R>);
+  R unscaledObjectiveById(const LPColId& id) const requires(!isExact<R>);
+  R unscaledMaxObjectiveById(const LPColId& id) const requires(!isExact<R>);
 
   /// A plain vector must have the right dimension; an owning one is resized.
-  void unscaledLhsVector(VectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledRhsVector(VectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledLowerVector(DVectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledUpperVector(DVectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledObjectiveVector(VectorBase<R>& out) const requires IsDouble<R>;
-  void unscaledMaxObjectiveVector(VectorBase<R>& out) const requires IsDouble<R>;
+  void unscaledLhsVector(VectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledRhsVector(VectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledLowerVector(DVectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledUpperVector(DVectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledObjectiveVector(VectorBase<R>& out) const requires(!isExact<R>);
+  void unscaledMaxObjectiveVector(VectorBase<R>& out) const requires(!isExact<R>);
 
   /// Has the scaler restore the user's values. Call it only while `scaledFlag` is set.
-  void removePersistentScaling() requires IsDouble<R>;
+  void removePersistentScaling() requires(!isExact<R>);
 
   // Appending. An entry beyond the last column (row) creates the missing ones, empty and with limits [0, infinity).
   // Column objectives are in the user's sense; row objectives are stored as given.
@@ -185,14 +191,14 @@ public:
   /// From GMP's own rationals, never scaled. In the forms for many, vector k takes the lengths[k] entries that begin
   /// at starts[k], and all are empty when `valueCount` is not positive.
   void appendRowFromMpq(const mpq_t* lhs, const mpq_t* values, const int* indices, int count,
-                        const mpq_t* rhs) requires IsRational<R>;
+                        const mpq_t* rhs) requires isExact<R>;
   void appendRowsFromMpq(const mpq_t* lhss, const mpq_t* values, const int* indices, const int* starts,
-                         const int* lengths, int count, int valueCount, const mpq_t* rhss) requires IsRational<R>;
+                         const int* lengths, int count, int valueCount, const mpq_t* rhss) requires isExact<R>;
   void appendColFromMpq(const mpq_t* objective, const mpq_t* lower, const mpq_t* values, const int* indices, int count,
-                        const mpq_t* upper) requires IsRational<R>;
+                        const mpq_t* upper) requires isExact<R>;
   void appendColsFromMpq(const mpq_t* objectives, const mpq_t* lowers, const mpq_t* values, const int* indices,
                          const int* starts, const int* lengths, int count, int valueCount,
-                         const mpq_t* uppers) requires IsRational<R>;
+                         const mpq_t* uppers) requires isExact<R>;
 
   // Removing. When one row goes, the last takes its index. When many go, the rest keep their order, and `perm` (one
   // entry per old row) receives each one's new index, or a negative number. Negative single indices and ids that
@@ -270,7 +276,7 @@ public:
   virtual void setElementById(LPRowId row, LPColId col, const R& value, bool scale = false) {
     setElementAt(indexOf(row), indexOf(col), value, scale);
   }
-  void setElementFromMpq(int i, int j, const mpq_t* value) requires IsRational<R>;
+  void setElementFromMpq(int i, int j, const mpq_t* value) requires isExact<R>;
 
   /// The row keeps its id and its exponent. The record's objective is in the user's sense.
   virtual void replaceRowAt(int i, const LPRowRecord<R>& row, bool scale = false);

@@ -2,8 +2,6 @@
 
 #include <gmp.h>
 
-#include <concepts>
-
 #include "dorvan/lp/id.h"
 #include "dorvan/support/podarray.h"
 #include "dorvan/support/rational.h"
@@ -13,12 +11,6 @@
 #include "dorvan/support/vector.h"
 
 namespace dorvan {
-
-// These mark the operations that exist for one number type only.
-template <class R>
-concept IsDouble = std::same_as<R, double>;
-template <class R>
-concept IsRational = std::same_as<R, Rational>;
 
 /// One row outside an LP: lhs <= rowVector * x <= rhs.
 template <class R>
@@ -104,6 +96,8 @@ protected:
   LPVectorSet(DvnId::Kind kind, int maxMembers, int maxNonzeros);
   LPVectorSet(const LPVectorSet&) = default;
   LPVectorSet& operator=(const LPVectorSet&) = default;
+  LPVectorSet(LPVectorSet&&) = default;
+  LPVectorSet& operator=(LPVectorSet&&) = default;
 
   /// Converts every value. The members keep their indices but get new slots, so ids do not carry over.
   template <class S>
@@ -166,7 +160,7 @@ public:
   }
   /// A null objective stands for 0.
   void appendRowFromArrays(SlotKey& keyOut, const mpq_t* lhs, const mpq_t* values, const int* indices, int count,
-                           const mpq_t* rhs, const mpq_t* objective = nullptr) requires IsRational<R>;
+                           const mpq_t* rhs, const mpq_t* objective = nullptr) requires isExact<R>;
 };
 
 /// The columns of an LP, or columns collected to be appended to one in a single step. Inside an LP the objective is
@@ -206,7 +200,7 @@ public:
     appendColumn(keyOut, col.objective, col.lower, col.colVector, col.upper);
   }
   void appendColumnFromArrays(SlotKey& keyOut, const mpq_t* objective, const mpq_t* lower, const mpq_t* values,
-                              const int* indices, int count, const mpq_t* upper) requires IsRational<R>;
+                              const int* indices, int count, const mpq_t* upper) requires isExact<R>;
 };
 
 }  // namespace dorvan

@@ -6,7 +6,7 @@ namespace dorvan {
 
 template <class R>
 void LPRowSetBase<R>::appendRowFromArrays(SlotKey& keyOut, const mpq_t* lhs, const mpq_t* values, const int* indices,
-                                          int count, const mpq_t* rhs, const mpq_t* objective) requires IsRational<R> {
+                                          int count, const mpq_t* rhs, const mpq_t* objective) requires isExact<R> {
   this->addVectorFromArrays(keyOut, values, indices, count);
   this->completeLastMember(*lhs, *rhs, objective != nullptr ? R(*objective) : R(0), 0);
 }
@@ -14,14 +14,14 @@ void LPRowSetBase<R>::appendRowFromArrays(SlotKey& keyOut, const mpq_t* lhs, con
 template <class R>
 void LPColSetBase<R>::appendColumnFromArrays(SlotKey& keyOut, const mpq_t* objective, const mpq_t* lower,
                                              const mpq_t* values, const int* indices, int count,
-                                             const mpq_t* upper) requires IsRational<R> {
+                                             const mpq_t* upper) requires isExact<R> {
   this->addVectorFromArrays(keyOut, values, indices, count);
   this->completeLastMember(*lower, *upper, *objective, 0);
 }
 
 template <class R>
 void DvnLPBase<R>::appendRowFromMpq(const mpq_t* lhs, const mpq_t* values, const int* indices, int count,
-                                    const mpq_t* rhs) requires IsRational<R> {
+                                    const mpq_t* rhs) requires isExact<R> {
   const int start = 0;
   appendRowsFromMpq(lhs, values, indices, &start, &count, 1, count, rhs);
 }
@@ -29,7 +29,7 @@ void DvnLPBase<R>::appendRowFromMpq(const mpq_t* lhs, const mpq_t* values, const
 template <class R>
 void DvnLPBase<R>::appendRowsFromMpq(const mpq_t* lhss, const mpq_t* values, const int* indices, const int* starts,
                                      const int* lengths, int count, int valueCount,
-                                     const mpq_t* rhss) requires IsRational<R> {
+                                     const mpq_t* rhss) requires isExact<R> {
   const int first = rowCount();
   SlotKey key;
   for (int k = 0; k < count; ++k) {
@@ -42,7 +42,7 @@ void DvnLPBase<R>::appendRowsFromMpq(const mpq_t* lhss, const mpq_t* values, con
 
 template <class R>
 void DvnLPBase<R>::appendColFromMpq(const mpq_t* objective, const mpq_t* lower, const mpq_t* values, const int* indices,
-                                    int count, const mpq_t* upper) requires IsRational<R> {
+                                    int count, const mpq_t* upper) requires isExact<R> {
   const int start = 0;
   appendColsFromMpq(objective, lower, values, indices, &start, &count, 1, count, upper);
 }
@@ -50,7 +50,7 @@ void DvnLPBase<R>::appendColFromMpq(const mpq_t* objective, const mpq_t* lower, 
 template <class R>
 void DvnLPBase<R>::appendColsFromMpq(const mpq_t* objectives, const mpq_t* lowers, const mpq_t* values,
                                      const int* indices, const int* starts, const int* lengths, int count,
-                                     int valueCount, const mpq_t* uppers) requires IsRational<R> {
+                                     int valueCount, const mpq_t* uppers) requires isExact<R> {
   const int first = colCount();
   SlotKey key;
   for (int k = 0; k < count; ++k) {
@@ -62,7 +62,7 @@ void DvnLPBase<R>::appendColsFromMpq(const mpq_t* objectives, const mpq_t* lower
 }
 
 template <class R>
-void DvnLPBase<R>::setElementFromMpq(int i, int j, const mpq_t* value) requires IsRational<R> {
+void DvnLPBase<R>::setElementFromMpq(int i, int j, const mpq_t* value) requires isExact<R> {
   setElementAt(i, j, R(*value));
 }
 

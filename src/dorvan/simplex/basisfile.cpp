@@ -159,7 +159,7 @@ std::ostream& DvnBasis::writeBasisStream(std::ostream& out, const NameTable* row
 
 bool DvnSolver::loadBasisFromFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames) {
   igzstream file(fileName);
-  return file && readBasisStream(file, rowNames, colNames);
+  return file && readBasisStream(file, rowNames, colNames) && file.endsIntact();
 }
 
 bool DvnSolver::saveBasisToFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames,

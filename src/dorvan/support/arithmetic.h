@@ -1,7 +1,8 @@
 #pragma once
 
 // The few operations that are spelt differently for double and for Rational, so that an algorithm can be written once
-// for both. Using them on double does not need the multiprecision headers.
+// for both. Using them on double does not need the multiprecision headers. A static_cast converts between the two
+// types: exactly towards Rational, and truncating towards double.
 
 #include <bit>
 #include <cmath>
@@ -34,14 +35,8 @@ void subtractProduct(R& sum, const R& a, const R& b) {
   }
 }
 
-template <class R>
-R magnitude(const R& x) {
-  if constexpr (isExact<R>) {
-    return dvnAbs(x);
-  } else {
-    return std::abs(x);
-  }
-}
+/// The Rational form comes with that type.
+inline double dvnAbs(double x) { return std::abs(x); }
 
 /// x = keep ? x : 0. For double there is no branch, which a scan over a half-filled vector would mispredict.
 template <class R>
@@ -50,16 +45,6 @@ void zeroUnless(bool keep, R& x) {
     if (!keep) x = 0;
   } else {
     x = std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & -static_cast<std::uint64_t>(keep));
-  }
-}
-
-/// Exact from double to Rational; truncates from Rational to double.
-template <class To, class From>
-To convertNumber(const From& x) {
-  if constexpr (isExact<From> && !isExact<To>) {
-    return x.toDouble();
-  } else {
-    return To(x);
   }
 }
 

@@ -37,7 +37,7 @@ public:
   /// The position of a name, or -1.
   int positionOf(std::string_view name) const;
 
-  /// The name in the slot of this key (a row or column id will do), or null when that slot holds none.
+  /// The name in the slot of this key (such as that of a row or column id), or null when that slot holds none.
   const char* nameAtSlot(const SlotKey& key) const;
 
   /// Adds a name at the last position and sets the key's slot. False, with nothing changed, when it was present.

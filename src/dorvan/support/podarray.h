@@ -14,7 +14,7 @@
 
 namespace dorvan {
 
-inline constexpr double defaultGrowth = 1.2;
+inline constexpr double DEFAULT_GROWTH = 1.2;
 
 /// What PodArray, ClassArray and ObjectArray share. Elements are value-initialised when their storage is allocated;
 /// a place that comes into use again may hold an earlier value. A failed allocation changes nothing.
@@ -143,7 +143,7 @@ private:
 
   Block block_{nullptr, Release{0}};
   int size_ = 0;
-  double growth_ = defaultGrowth;
+  double growth_ = DEFAULT_GROWTH;
 };
 
 /// An array of plain values: numbers, flags, pointers, ids.
@@ -151,7 +151,7 @@ template <class T>
 class PodArray : public GrowableArray<T> {
 public:
   PodArray() : PodArray(0) {}
-  explicit PodArray(int size, double growth = defaultGrowth) : GrowableArray<T>(size, size, growth) {
+  explicit PodArray(int size, double growth = DEFAULT_GROWTH) : GrowableArray<T>(size, size, growth) {
     static_assert(std::is_trivially_copyable_v<T>);
   }
 };
@@ -160,7 +160,7 @@ public:
 template <class T>
 class ClassArray : public GrowableArray<T> {
 public:
-  explicit ClassArray(int size = 0, int capacity = 0, double growth = defaultGrowth)
+  explicit ClassArray(int size = 0, int capacity = 0, double growth = DEFAULT_GROWTH)
       : GrowableArray<T>(size, capacity, growth) {}
 
   void insertSlots(int i, int n) { this->makeRoom(i, n); }
@@ -171,7 +171,7 @@ template <class T>
 class ObjectArray : public GrowableArray<T> {
 public:
   ObjectArray() : ObjectArray(0) {}
-  explicit ObjectArray(int size) : GrowableArray<T>(size, size, defaultGrowth) {}
+  explicit ObjectArray(int size) : GrowableArray<T>(size, size, DEFAULT_GROWTH) {}
 
   void insertDefault(int i, int n) { this->insertCopies(i, n, T()); }
 };

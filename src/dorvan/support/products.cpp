@@ -63,7 +63,7 @@ void SSVectorBase<R>::setToProductIndexed(const SVSetBase<R>& A, const SSVectorB
     for (const auto [value, index] : A.memberAt(i)) {
       const double old = values[index];
       const double sum = old + factor * value;
-      values[index] = sum == 0 ? cancelled : sum;
+      values[index] = sum == 0 ? CANCELLED : sum;
       listed[count] = index;
       count += old == 0;
     }

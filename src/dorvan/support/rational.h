@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 
+#include "dorvan/support/arithmetic.h"
 #include "dorvan/support/memory.h"
 
 namespace dorvan {
@@ -177,9 +178,7 @@ inline int compareRationals(const Rational& a, const Rational& b) {
   return order < 0 ? -1 : order > 0 ? 1 : 0;
 }
 
-// For code that is written once for both number types.
 inline Rational dvnAbs(const Rational& a) { return a.sign() < 0 ? -a : a; }
-inline double dvnAbs(double a) { return std::abs(a); }
 
 /// Reads an integer ("-3"), a fraction ("2/4") or a decimal number ("1.5e-2", ".5"). Text may follow a decimal number,
 /// but not the other two. A zero denominator and an exponent beyond a million are refused. After a failure `value`

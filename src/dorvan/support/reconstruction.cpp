@@ -3,7 +3,7 @@
 namespace dorvan {
 namespace {
 
-constexpr unsigned long smallestBound = 1UL << 24;
+constexpr unsigned long SMALLEST_BOUND = 1UL << 24;
 
 /// Owns a GMP integer, which starts as 0.
 class Integer {
@@ -27,7 +27,7 @@ public:
       mpz_tdiv_q(bound_, mpq_numref(boundSquared.asMpq()), mpq_denref(boundSquared.asMpq()));
       mpz_sqrt(bound_, bound_);
     }
-    if (mpz_cmpabs_ui(bound_, smallestBound) < 0) mpz_set_ui(bound_, smallestBound);
+    if (mpz_cmpabs_ui(bound_, SMALLEST_BOUND) < 0) mpz_set_ui(bound_, SMALLEST_BOUND);
     mpz_set_ui(commonDenominator_, 1);
   }
 

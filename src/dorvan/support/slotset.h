@@ -4,6 +4,7 @@
 #include <cassert>
 #include <limits>
 #include <span>
+#include <utility>
 
 #include "dorvan/support/memory.h"
 
@@ -31,13 +32,16 @@ public:
   SlotSet(const SlotSet&) = default;
   /// Changes nothing when an allocation fails.
   SlotSet& operator=(SlotSet source) noexcept {
-    elements_.swap(source.elements_);
-    links_.swap(source.links_);
-    keys_.swap(source.keys_);
-    count_ = source.count_;
-    slotsUsed_ = source.slotsUsed_;
-    freeChain_ = source.freeChain_;
+    swap(source);
     return *this;
+  }
+  void swap(SlotSet& other) noexcept {
+    elements_.swap(other.elements_);
+    links_.swap(other.links_);
+    keys_.swap(other.keys_);
+    std::swap(count_, other.count_);
+    std::swap(slotsUsed_, other.slotsUsed_);
+    std::swap(freeChain_, other.freeChain_);
   }
 
   int size() const { return count_; }
@@ -66,7 +70,7 @@ public:
   /// Appends an element for the caller to fill, and sets the slot of `key`. A full set doubles its capacity.
   T* newSlot(SlotKey& key) {
     if (count_ == capacity()) setCapacity(2 * count_ + 1);
-    if (freeChain_ == endOfChain) {
+    if (freeChain_ == END_OF_CHAIN) {
       key.slotIndex = slotsUsed_++;
     } else {
       key.slotIndex = ~freeChain_;
@@ -108,7 +112,7 @@ public:
   void clear() {
     count_ = 0;
     slotsUsed_ = 0;
-    freeChain_ = endOfChain;
+    freeChain_ = END_OF_CHAIN;
   }
 
   /// Never goes below slotsUsed().
@@ -120,7 +124,7 @@ public:
   }
 
 private:
-  static constexpr int endOfChain = std::numeric_limits<int>::min();
+  static constexpr int END_OF_CHAIN = std::numeric_limits<int>::min();
 
   void place(SlotKey key, int position) {
     keys_[position] = key;
@@ -136,7 +140,7 @@ private:
   Array<SlotKey> keys_;  ///< By position.
   int count_ = 0;
   int slotsUsed_ = 0;
-  int freeChain_ = endOfChain;  ///< ~(the first free slot).
+  int freeChain_ = END_OF_CHAIN;  ///< ~(the first free slot).
 };
 
 }  // namespace dorvan

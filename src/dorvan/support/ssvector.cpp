@@ -10,17 +10,17 @@ namespace dorvan {
 namespace {
 
 /// A scan skips zeros a cache line at a time.
-constexpr int blockLength = 8;
+constexpr int BLOCK_LENGTH = 8;
 
 bool isZeroBlock(const double* block) {
   std::uint64_t bits = 0;
-#pragma GCC unroll blockLength
-  for (int i = 0; i < blockLength; ++i) bits |= std::bit_cast<std::uint64_t>(block[i]);
+#pragma GCC unroll BLOCK_LENGTH
+  for (int i = 0; i < BLOCK_LENGTH; ++i) bits |= std::bit_cast<std::uint64_t>(block[i]);
   return bits == 0;
 }
 
 bool isZeroBlock(const Rational* block) {
-  return std::all_of(block, block + blockLength, [](const Rational& x) { return x == 0; });
+  return std::all_of(block, block + BLOCK_LENGTH, [](const Rational& x) { return x == 0; });
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ SSVectorBase<R>& SSVectorBase<R>::operator=(const SSVectorBase& source) {
     copyListed(source);
   } else {
     for (int i = 0; i < source.dimension(); ++i) {
-      if (magnitude(source[i]) > epsilon_) appendEntry(i, source[i]);
+      if (dvnAbs(source[i]) > epsilon_) appendEntry(i, source[i]);
     }
   }
   return *this;
@@ -57,7 +57,7 @@ void SSVectorBase<R>::loadFromSparse(const SVectorBase<R>& source) {
   markSetUp(0);
   for (const auto& [value, index] : source) {
     assert(index >= 0 && index < this->dimension_);
-    const bool keep = isExact<R> ? value != 0 : magnitude(value) > epsilon_;
+    const bool keep = isExact<R> ? value != 0 : dvnAbs(value) > epsilon_;
     if (keep) list_.appendIndex(index);
     this->values_[index] = value;
     zeroUnless(keep, this->values_[index]);
@@ -87,7 +87,7 @@ void SSVectorBase<R>::setEntry(int i, R x) {
   if (setUp_ && (entry == 0 || x == 0)) {
     if (const int k = positionOf(i); k >= 0) {
       if (x == 0) list_.removeAt(k);
-    } else if (magnitude(x) <= epsilon_) {
+    } else if (dvnAbs(x) <= epsilon_) {
       x = 0;
     } else {
       list_.appendIndex(i);
@@ -104,7 +104,7 @@ void SSVectorBase<R>::listAbove(R tolerance) {
   int count = 0;
   const auto scan = [&](int first, int end) {
     for (int i = first; i < end; ++i) {
-      const bool keep = !(magnitude(values[i]) <= tolerance);  // Also a NaN, which zeroAll() must be able to find.
+      const bool keep = !(dvnAbs(values[i]) <= tolerance);  // Also a NaN, which zeroAll() must be able to find.
       zeroUnless(keep, values[i]);
       listed[count] = i;
       count += keep;
@@ -112,8 +112,8 @@ void SSVectorBase<R>::listAbove(R tolerance) {
   };
 
   int i = 0;
-  for (; i + blockLength <= dimension; i += blockLength) {
-    if (!isZeroBlock(values + i)) scan(i, i + blockLength);
+  for (; i + BLOCK_LENGTH <= dimension; i += BLOCK_LENGTH) {
+    if (!isZeroBlock(values + i)) scan(i, i + BLOCK_LENGTH);
   }
   scan(i, dimension);
   markSetUp(count);
@@ -126,7 +126,7 @@ void SSVectorBase<R>::dropNegligible() {
   const R tolerance = epsilon_;
   int count = 0;
   for (const int i : indices()) {
-    const bool keep = magnitude(values[i]) > tolerance;
+    const bool keep = dvnAbs(values[i]) > tolerance;
     zeroUnless(keep, values[i]);
     listed[count] = i;
     count += keep;
@@ -172,10 +172,10 @@ SSVectorBase<R>& SSVectorBase<R>::addScaled(R x, const SVectorBase<R>& v) {
     R& entry = VectorBase<R>::operator[](index);
     const bool listed = entry != 0;
     addProduct(entry, x, value);
-    if (magnitude(entry) > epsilon_) {
+    if (dvnAbs(entry) > epsilon_) {
       if (!listed) list_.appendIndex(index);
     } else {
-      entry = listed && !isExact<R> ? cancelled : 0.0;
+      entry = listed && !isExact<R> ? CANCELLED : 0.0;
       anyCancelled |= listed;
     }
   }

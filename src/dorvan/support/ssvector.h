@@ -56,7 +56,6 @@ public:
   /// Where position `i` stands in the list, or -1. A linear search.
   int positionOf(int i) const { return list_.positionOf(i); }
   std::span<const int> indices() const { return list_.indices(); }
-  const IdxSet& indexSet() const { return list_; }
 
   /// The list's buffer, with room for dimension() + 1 positions.
   int* indexData() { return list_.data(); }
@@ -153,7 +152,7 @@ private:
 
   /// Stands in for a sum that has cancelled while an operation is under way. "Is it listed?" then remains the same
   /// question as "is it nonzero?", and needs no search. It outlives the operation only when epsilon() is smaller.
-  static constexpr double cancelled = 1e-100;
+  static constexpr double CANCELLED = 1e-100;
 
   /// Builds the list from the values, zeroing those of magnitude at most `tolerance`.
   void listAbove(R tolerance);

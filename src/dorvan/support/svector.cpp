@@ -5,7 +5,7 @@
 namespace dorvan {
 
 std::ostream& operator<<(std::ostream& stream, const SVectorBase<double>& v) {
-  constexpr int termsPerLine = 4;
+  constexpr int TERMS_PER_LINE = 4;
   int written = 0;
   for (const auto& [value, index] : v) {
     if (written == 0) {
@@ -16,7 +16,7 @@ std::ostream& operator<<(std::ostream& stream, const SVectorBase<double>& v) {
       stream << " + " << value;
     }
     stream << " x" << index;
-    if (++written % termsPerLine == 0) stream << "\n\t";
+    if (++written % TERMS_PER_LINE == 0) stream << "\n\t";
   }
   return stream;
 }

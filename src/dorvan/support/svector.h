@@ -80,13 +80,13 @@ public:
   /// 0 for an empty vector.
   R largestMagnitude() const {
     R largest(0);
-    for (const auto& entry : *this) largest = std::max(largest, magnitude(entry.value));
+    for (const auto& entry : *this) largest = std::max(largest, dvnAbs(entry.value));
     return largest;
   }
   /// `infinity` for an empty vector.
   R smallestMagnitude() const {
     R smallest(infinity);
-    for (const auto& entry : *this) smallest = std::min(smallest, magnitude(entry.value));
+    for (const auto& entry : *this) smallest = std::min(smallest, dvnAbs(entry.value));
     return smallest;
   }
   R squaredNorm() const {
@@ -109,7 +109,7 @@ public:
   template <class S>
   SVectorBase& operator=(const SVectorBase<S>& source) {
     clear();
-    for (const auto& entry : source) appendEntry(entry.index, convertNumber<R>(entry.value));
+    for (const auto& entry : source) appendEntry(entry.index, static_cast<R>(entry.value));
     return *this;
   }
   /// Keeps the nonzeros of `dense`, in descending order of index.

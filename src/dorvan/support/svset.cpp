@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "dorvan/support/rational.h"
 
 namespace dorvan {
 namespace {
 
-constexpr int defaultMembers = 8;
-constexpr int defaultNonzerosPerMember = 8;
+constexpr int DEFAULT_MEMBERS = 8;
+constexpr int DEFAULT_NONZEROS_PER_MEMBER = 8;
 /// An emptied pool keeps this much beyond its next contents, so that emptying and refilling does not reallocate.
-constexpr int retainedCapacity = 10'000;
-constexpr int updatesBetweenRecounts = 1'000'000;
+constexpr int RETAINED_CAPACITY = 10'000;
+constexpr int UPDATES_BETWEEN_RECOUNTS = 1'000'000;
 
 int positiveOr(int value, int fallback) { return value > 0 ? value : fallback; }
 
@@ -25,12 +26,13 @@ int trimmedCapacity(const SVectorBase<R>& member) {
 
 template <class R>
 SVSetBase<R>::SVSetBase(int maxVectors, int maxNonzeros, double slotGrowth, double poolGrowth)
-    : pool_(0, positiveOr(maxNonzeros, defaultNonzerosPerMember * positiveOr(maxVectors, defaultMembers)), poolGrowth),
-      slots_(positiveOr(maxVectors, defaultMembers)),
+    : pool_(0, positiveOr(maxNonzeros, DEFAULT_NONZEROS_PER_MEMBER * positiveOr(maxVectors, DEFAULT_MEMBERS)),
+            poolGrowth),
+      slots_(positiveOr(maxVectors, DEFAULT_MEMBERS)),
       slotGrowth_(slotGrowth) {}
 
 template <class R>
-SVSetBase<R>::SVSetBase(const SVSetBase& source) : SVSetBase(defaultMembers, 1, source.slotGrowth_) {
+SVSetBase<R>::SVSetBase(const SVSetBase& source) : SVSetBase(DEFAULT_MEMBERS, 1, source.slotGrowth_) {
   *this = source;
 }
 
@@ -45,6 +47,22 @@ SVSetBase<R>& SVSetBase<R>::operator=(const SVSetBase& source) {
   first_ = source.first_;
   last_ = source.last_;
   layOut(source.leadingGap());
+  return *this;
+}
+
+template <class R>
+SVSetBase<R>::SVSetBase(SVSetBase&& source) : SVSetBase(1, 1, source.slotGrowth_, source.pool_.growth()) {
+  *this = std::move(source);
+}
+
+template <class R>
+SVSetBase<R>& SVSetBase<R>::operator=(SVSetBase&& source) noexcept {
+  std::swap(pool_, source.pool_);
+  slots_.swap(source.slots_);
+  std::swap(first_, source.first_);
+  std::swap(last_, source.last_);
+  std::swap(unusedEstimate_, source.unusedEstimate_);
+  std::swap(unusedUpdates_, source.unusedUpdates_);
   return *this;
 }
 
@@ -81,7 +99,7 @@ void SVSetBase<R>::growVector(SVectorBase<R>& vector, int newCapacity) {
   if (vector.capacity() >= newCapacity) return;
   auto& member = static_cast<MemberVector&>(vector);
   assert(positionOf({.slotIndex = slots_.slotOf(member)}) >= 0);
-  if (member.next == none) {
+  if (member.next == NO_SLOT) {
     growInPlace(member, newCapacity);
   } else {
     moveToEnd(member, newCapacity);
@@ -132,7 +150,7 @@ void SVSetBase<R>::removeMarked(std::span<int> perm) {
 template <class R>
 void SVSetBase<R>::removeVector(MemberVector& member) {
   int released = 0;
-  if (member.next == none) {
+  if (member.next == NO_SLOT) {
     released = member.capacity();
     pool_.resize(pool_.size() - released);
     member.setCapacity(0);
@@ -146,10 +164,10 @@ template <class R>
 void SVSetBase<R>::removeAll(int minNewSize) {
   pool_.clear();
   slots_.clear();
-  first_ = last_ = none;
+  first_ = last_ = NO_SLOT;
   unusedEstimate_ = unusedUpdates_ = 0;
-  if (poolCapacity() - retainedCapacity > std::max(minNewSize, 0)) {
-    pool_.setCapacity(positiveOr(minNewSize, retainedCapacity));
+  if (poolCapacity() - RETAINED_CAPACITY > std::max(minNewSize, 0)) {
+    pool_.setCapacity(positiveOr(minNewSize, RETAINED_CAPACITY));
   }
 }
 
@@ -163,7 +181,7 @@ void SVSetBase<R>::reserveNonzeros(int n, bool trimLast) {
   const auto shortfall = [&] { return pool_.size() + n - pool_.capacity(); };
   if (shortfall() <= 0) return;
 
-  if (trimLast && last_ != none) {
+  if (trimLast && last_ != NO_SLOT) {
     MemberVector& last = inSlot(last_);
     const int spare = last.capacity() - trimmedCapacity(last);
     pool_.resize(pool_.size() - spare);
@@ -201,33 +219,33 @@ void SVSetBase<R>::compactPool() {
 template <class R>
 template <class Visit>
 void SVSetBase<R>::forEachInPoolOrder(Visit visit) {
-  for (int slot = first_; slot != none; slot = inSlot(slot).next) visit(inSlot(slot));
+  for (int slot = first_; slot != NO_SLOT; slot = inSlot(slot).next) visit(inSlot(slot));
 }
 
 template <class R>
 void SVSetBase<R>::linkAtEnd(MemberVector& member) {
   const int slot = slots_.slotOf(member);
   member.previous = last_;
-  member.next = none;
-  (last_ == none ? first_ : inSlot(last_).next) = slot;
+  member.next = NO_SLOT;
+  (last_ == NO_SLOT ? first_ : inSlot(last_).next) = slot;
   last_ = slot;
 }
 
 template <class R>
 void SVSetBase<R>::unlink(MemberVector& member) {
-  if (member.previous == none) {
+  if (member.previous == NO_SLOT) {
     first_ = member.next;
   } else {
     MemberVector& previous = inSlot(member.previous);
     previous.next = member.next;
     previous.setCapacity(previous.capacity() + member.capacity());
   }
-  (member.next == none ? last_ : inSlot(member.next).previous) = member.previous;
+  (member.next == NO_SLOT ? last_ : inSlot(member.next).previous) = member.previous;
 }
 
 template <class R>
 int SVSetBase<R>::leadingGap() const {
-  return first_ == none ? pool_.size() : static_cast<int>(slots_.elementInSlot(first_).data() - pool_.data());
+  return first_ == NO_SLOT ? pool_.size() : static_cast<int>(slots_.elementInSlot(first_).data() - pool_.data());
 }
 
 template <class R>
@@ -244,7 +262,7 @@ template <class R>
 void SVSetBase<R>::adjustUnusedCount(int delta) {
   unusedEstimate_ += delta;
   const bool implausible = unusedEstimate_ < 0 || unusedEstimate_ > pool_.size();
-  if (++unusedUpdates_ >= updatesBetweenRecounts || implausible) recountUnused();
+  if (++unusedUpdates_ >= UPDATES_BETWEEN_RECOUNTS || implausible) recountUnused();
 }
 
 template <class R>

@@ -29,11 +29,14 @@ class SVSetBase {
 public:
   SVSetBase() : SVSetBase(-1) {}
   /// Sizes of 0 or less mean room for 8 members and for 8 nonzeros per member.
-  explicit SVSetBase(int maxVectors, int maxNonzeros = -1, double slotGrowth = 1.1, double poolGrowth = defaultGrowth);
+  explicit SVSetBase(int maxVectors, int maxNonzeros = -1, double slotGrowth = 1.1, double poolGrowth = DEFAULT_GROWTH);
 
   /// A copy has the same keys and the same pool layout, gaps included.
   SVSetBase(const SVSetBase& source);
   SVSetBase& operator=(const SVSetBase& source);
+  /// A move exchanges the contents, so it takes constant time and leaves `source` a sound set.
+  SVSetBase(SVSetBase&& source);
+  SVSetBase& operator=(SVSetBase&& source) noexcept;
 
   /// A copy in the other number type is packed, and its slots are numbered afresh.
   template <class S>
@@ -109,7 +112,7 @@ public:
   void compactPool();
 
 private:
-  static constexpr int none = -1;
+  static constexpr int NO_SLOT = -1;
 
   /// A member with its neighbours in pool order, named by slot. Unlike its base it is copied as a view, because the
   /// slot set moves it about; that is why callers only ever see the base.
@@ -127,8 +130,8 @@ private:
     void setStart(Nonzero<R>* start) { this->entries_ = start; }
     void setCapacity(int capacity) { this->capacity_ = capacity; }
 
-    int previous = none;
-    int next = none;
+    int previous = NO_SLOT;
+    int next = NO_SLOT;
   };
 
   MemberVector& inSlot(int slot) { return slots_.elementInSlot(slot); }
@@ -151,8 +154,8 @@ private:
 
   ClassArray<Nonzero<R>> pool_;
   SlotSet<MemberVector> slots_;
-  int first_ = none;  ///< The slot of the first member in pool order.
-  int last_ = none;
+  int first_ = NO_SLOT;  ///< The slot of the first member in pool order.
+  int last_ = NO_SLOT;
   /// Used pool entries that hold no nonzero. Only an estimate, because members gain and lose entries unobserved.
   int unusedEstimate_ = 0;
   int unusedUpdates_ = 0;  ///< Changes of the estimate since it was last exact.

@@ -53,7 +53,7 @@ public:
   }
   template <class S>
   VectorBase& operator=(const VectorBase<S>& source) {
-    for (int i = 0; i < dimension_; ++i) values_[i] = convertNumber<R>(source[i]);
+    for (int i = 0; i < dimension_; ++i) values_[i] = static_cast<R>(source[i]);
     return *this;
   }
   /// Entries that `source` lacks become 0.
@@ -128,7 +128,7 @@ public:
   /// 0 for an empty vector.
   R largestMagnitude() const {
     R largest(0);
-    for (const R& entry : *this) largest = std::max(largest, magnitude(entry));
+    for (const R& entry : *this) largest = std::max(largest, dvnAbs(entry));
     return largest;
   }
 

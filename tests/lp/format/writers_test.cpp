@@ -118,6 +118,11 @@ TEST(MpsWriter, KeepsBothSidesOfARangeAndValuesOfAnySize) {
   EXPECT_THROW(problem.asMps(), DvnException);
 }
 
+TEST(LpWriter, DoesNotRoundTheLargestDoubleOutOfRange) {
+  const NamedLp<double> problem("min 1.7976931348623157e308 x\nst\nend");
+  EXPECT_EQ(NamedLp<double>(problem.asLp()).summary(), "min x:1.79769e+308");
+}
+
 TEST(RationalWriters, WarnOfOverlongLines) {
   const NamedLp<Rational> problem("min\nst\n1e-70000 x + y >= 1e-70000\nbounds\nx <= 1e-70000\nend");
   EXPECT_NE(problem.asLp().find(" x\n\t + 1 y\n\t >= 1/1000"), std::string::npos);

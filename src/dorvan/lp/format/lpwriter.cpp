@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "dorvan/lp/format/lpsyntax.h"
 #include "dorvan/lp/format/writing.h"
@@ -19,8 +20,10 @@ constexpr int TERMS_PER_LINE = 5;
 constexpr int LINE_RESERVE = 100;
 
 std::string formatValue(double value) {
+  // Rounded, the largest doubles would be too large to read back.
+  const int digits = std::abs(value) > 1e308 ? std::numeric_limits<double>::max_digits10 : SIGNIFICANT_DIGITS;
   char text[32];
-  return {text, std::to_chars(text, std::end(text), value, std::chars_format::general, SIGNIFICANT_DIGITS).ptr};
+  return {text, std::to_chars(text, std::end(text), value, std::chars_format::general, digits).ptr};
 }
 
 std::string formatValue(const Rational& value) { return formatRational(value); }

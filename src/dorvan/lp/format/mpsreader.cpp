@@ -380,21 +380,19 @@ bool DvnLPBase<R>::readMPSFormat(std::istream& in, NameTable* rowNames, NameTabl
   ReadNames colTable(colNames);
   DvnLPBase::makeEmpty();
 
-  ObjSense senseRead = SENSE_MIN;
   {  // the reader's copy of the matrix goes before the rows get theirs
     MPSReader<R> reader(in, rowTable.get(), colTable.get(), intVars, messageOut);
     if (!reader.read()) {
       makeEmpty();
       return false;
     }
-    senseRead = reader.sense();
     reader.moveRowsTo(rows_);
     rowsAppended(rowCount());
+    setSense(reader.sense());
     reader.moveColumnsTo(cols_);
   }
-  insertCols(0, false);
-  setSense(senseRead);
   log(messageOut, DvnOut::HIGH, "IMPSRD06 Objective sense: ", sense() == SENSE_MIN ? "Minimize\n" : "Maximize\n");
+  insertCols(0, false);
   return true;
 }
 
