@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <vector>
 
 #include "dorvan/ratiotest/boundflippingrt.h"
@@ -44,6 +45,37 @@ TEST(LongStep, IsNotTakenByRowsUnlessAskedNorPastTheLastBreakpoint) {
     EXPECT_TRUE(isCertified(*solver));
     EXPECT_EQ(solver->totalBoundFlips, 0);
   }
+}
+
+TEST(LongStep, PausesAfterFruitlessAttemptsUntilTheNextHundredthIteration) {
+  // Only the long step looks beyond the first blocker to the larger pivot.
+  TestSolver solver(makeLp(SENSE_MAX, {{0}, {-1.5e-6}}, {{1}}), dualByColumns, DvnDantzigPR(), flippingRows());
+  solver.initialize();
+  solver.Pvec.delta().appendEntry(0, -0.5);
+  solver.Pvec.delta().appendEntry(1, -1);
+  const auto stepsLong = [&](int iteration) {
+    solver.leaveIterations = iteration;
+    double val = infinity;
+    return solver.ratioTester->findEntering(val, 0, false) == solver.colId(1);
+  };
+  for (int iteration = 0; iteration < 10; ++iteration) EXPECT_TRUE(stepsLong(iteration));
+  stepsLong(10);  // ten tenths of the allowance leave a rounding error
+  EXPECT_FALSE(stepsLong(11));
+  EXPECT_TRUE(stepsLong(100));
+}
+
+TEST(LongStep, WarnsOfAPassedVariableThatIsAtNeitherBound) {
+  TestSolver solver(knapsack(2.5), dualByColumns, DvnDantzigPR(), flippingRows());
+  std::ostringstream warnings;
+  DvnOut out;
+  out.setLevel(DvnOut::WARNING);
+  out.setLevelStream(DvnOut::WARNING, warnings);
+  solver.messageOut = &out;
+  solver.initialize();
+  solver.descriptor.colStatus[0] = VectorStatus::PRIMAL_FREE_AT_ZERO;
+  solver.leave(0);
+  EXPECT_EQ(solver.lastBoundFlips, 1);
+  EXPECT_EQ(warnings.str(), "PVEC unexpected status: F index: 0 val: 0 upd: 1 lower: 0 upper: 1 bp.val: 1\n");
 }
 
 /// Gives every row and column two finite limits, so that the slack basis is dual feasible and nothing is shifted.

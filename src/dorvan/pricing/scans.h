@@ -66,7 +66,7 @@ public:
     if (price <= bestPrice) return;
     bestIndex = i;
     bestPrice = price;
-    negatedBar = -price * (1 - 1e-14);
+    negatedBar = -price;
   }
 
   bool found() const { return bestIndex >= 0; }
@@ -78,7 +78,7 @@ private:
   double tol;
   int bestIndex = -1;
   double bestPrice = -infinity;
-  double negatedBar = 0;  ///< a little short of the best price, so that rounding cannot hide a winner
+  double negatedBar = 0;  ///< minus the price to beat
 };
 
 /// A co-vector stands in the basis matrix as a unit vector and keeps its factors sparse, so it enters in preference to

@@ -57,7 +57,7 @@ void DvnSteepPR::prepareForType(AlgorithmType type) {
 }
 
 void DvnSteepPR::prepareForRepresentation(Representation) {
-  if (scratchVector.dimension() == solver->dimension()) return;
+  if (solver == nullptr || scratchVector.dimension() == solver->dimension()) return;
   std::swap(vectorWeights, coVectorWeights);
   resetScratch();
 }

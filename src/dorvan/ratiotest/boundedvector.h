@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "dorvan/simplex/solver.h"
@@ -16,8 +19,9 @@ struct Motion {
   /// The length of step that takes the entry to its bound.
   double ratio() const { return gap / pivot; }
   /// The length of step that takes the entry `tolerance` past its bound, or past its value if that is farther.
-  double widenedRatio(double tolerance) const { return widenedGap(tolerance) / pivot; }
-  double widenedGap(double tolerance) const { return (gap > 0 ? gap : 0) + tolerance; }
+  double widenedRatio(double tolerance) const { return std::max(gap + tolerance, tolerance) / pivot; }
+  /// Whether a step of this length takes the entry more than `tolerance` past its bound. It needs no division.
+  bool overshoots(double length, double tolerance) const { return gap + tolerance < length * pivot; }
 };
 
 /// One of the solver's three update vectors with its bounds, seen along the direction of a step. The ratio tests work
@@ -39,8 +43,8 @@ public:
   std::span<const int> listed() const { return delta().indices(); }
 
   double value(int i) const { return values[i]; }
-  double& lower(int i) const { return bounds[0][i]; }
-  double& upper(int i) const { return bounds[1][i]; }
+  double& lower(int i) const { return bounds[1][i]; }
+  double& upper(int i) const { return bounds[0][i]; }
   double stepOfLength(double length) const { return direction * length; }
   bool isRising(int i) const { return direction * deltas[i] > 0; }
 
@@ -48,7 +52,7 @@ public:
   Motion motion(int i) const {
     const double rate = direction * deltas[i];
     const double sign = std::copysign(1.0, rate);
-    const double bound = bounds[!std::signbit(rate)][i];
+    const double bound = bounds[std::bit_cast<std::uint64_t>(rate) >> 63][i];
     return {std::abs(rate), sign * (bound - values[i]), sign * bound < infinity};
   }
 
@@ -66,7 +70,7 @@ public:
   /// Moves the bound ahead to `margin` short of the value, and books the shift. False when that is where it was.
   bool shiftBoundAhead(int i, double margin = 0) const {
     const double sign = isRising(i) ? 1 : -1;
-    double& bound = bounds[isRising(i)][i];
+    double& bound = isRising(i) ? upper(i) : lower(i);
     const double distance = sign * (values[i] - sign * margin - bound);
     bound = values[i] - sign * margin;
     solver->totalShift += distance;
@@ -80,7 +84,7 @@ private:
         vector(&updated),
         values(updated.data()),
         deltas(updated.delta().data()),
-        bounds{lowerBounds.data(), upperBounds.data()},
+        bounds{upperBounds.data(), lowerBounds.data()},
         statuses(statusArray),
         direction(step > 0 ? 1 : -1) {}
 
@@ -88,7 +92,7 @@ private:
   UpdateVector* vector;
   const double* values;
   const double* deltas;
-  double* bounds[2];
+  double* bounds[2];             ///< upper and lower, so that the sign bit of a move selects the one ahead
   const VectorStatus* statuses;  ///< null for `Fvec`
   double direction;
 };

@@ -101,7 +101,7 @@ std::optional<Blocker> DvnBoundFlippingRT::takeLongStep(Sides sides, double& val
 
     double largestPivot = 0;
     if (passBreakpoints(sides, slope, largestPivot) > boundTolerance) {
-      // No flip ends the violation. That smells of infeasibility, and the proof must rest on an unflipped basis.
+      // Even all flips together leave a violation. The LP is probably infeasible, which short steps will prove.
       flipAllowance -= 0.5;
       return std::nullopt;
     }

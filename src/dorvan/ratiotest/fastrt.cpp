@@ -144,13 +144,12 @@ void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   for (const int i : side.listed()) {
     // Few entries set either record, so the status and the other rare conditions are looked at only for those.
     const Motion motion = side.motion(i);
-    const double length = motion.widenedRatio(tolerance);
-    const bool blocks = (length < first.length) & motion.isBounded;
-    if (!(blocks | (motion.pivot > maxAbs))) [[likely]]
+    if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
       continue;
     if (motion.pivot <= zeroEpsilon || side.isBasic(i)) continue;
     maxAbs = std::max(maxAbs, motion.pivot);
-    if (blocks) first = {length, &side, i};
+    if (const double length = motion.widenedRatio(tolerance); motion.isBounded && length < first.length)
+      first = {length, &side, i};
   }
   search.blocker = first;
   search.maxAbs = maxAbs;
