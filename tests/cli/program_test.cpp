@@ -67,6 +67,7 @@ TEST_F(Program, ReportsWhatItWasAskedFor) {
        {"int:simplifier = 0\nint:scaler = 0\nint:pricer = 3\n"}},
       {"--readmode=1 -X thirds.lp", {"Reading (rational) LP file", "Primal solution (name, value):\nx\t"}},
       {"--saveset=/dev/full thirds.lp", {"[optimal]"}},
+      {"-x -q --bool:decompositiondualsimplex=true thirds.lp", {"x\t        0.33333333333333", "Decomp. Iterations"}},
   };
   for (const auto& [arguments, lines] : cases) {
     const Outcome outcome = run(arguments);

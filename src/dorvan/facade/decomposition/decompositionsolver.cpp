@@ -99,10 +99,11 @@ DecompositionSolver::SearchResult DecompositionSolver::searchStartBasis(const De
 void DecompositionSolver::finishWithoutDecomposition() {
   facade.reloadRealProblem(true);
   facade.currentStatus = solveDecompStep(mainSolver, facade.realFactor, true, false);
-  if (facade.currentStatus == SolverStatus::OPTIMAL)
-    facade.collectRealSolution(true);
-  else
-    facade.evaluateRealResult(DvnSimplifier::SUCCESS);
+  if (facade.currentStatus == SolverStatus::OPTIMAL) return facade.collectRealSolution(true);
+  // The primal simplex may come upon a ray before it has a feasible point. The dual one settles feasibility first.
+  if (facade.currentStatus == SolverStatus::UNBOUNDED && mainSolver.shift() > mainSolver.epsilon())
+    return facade.solveRealWithPreprocessing(false);
+  facade.evaluateRealResult(DvnSimplifier::SUCCESS);
 }
 
 // The decomposition
@@ -130,6 +131,8 @@ void DecompositionSolver::decompose(const DecompContext& context) {
   else
     log(messages, DvnOut::NORMAL, "=== Reduced problem error - Solving original ===\n");
   facade.solveRealWithPreprocessing(!solved);
+  // Its last attempt starts from a basis of another problem, which may be the very one that has led to the trouble.
+  if (facade.currentStatus == SolverStatus::SINGULAR) facade.solveRealWithPreprocessing(false);
 }
 
 void DecompositionSolver::prepareDecomposition() {
