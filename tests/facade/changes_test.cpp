@@ -47,7 +47,7 @@ public:
   }
 
 private:
-  using Limits = std::pair<double, double>;
+  using LP = DvnLPBase<double>;
 
   bool synced() const { return facade->intSetting(IntSetting::SYNCMODE) == SYNC_AUTO; }
   int below(int n) { return static_cast<int>(random() % n); }
@@ -89,13 +89,15 @@ private:
     EXPECT_FALSE(facade->primalAvailable() || facade->dualAvailable());
   }
 
+  /// Each path has to cope with what the others leave behind.
   void solve() {
+    const int path = below(6);
+    facade->setIntSetting(IntSetting::SOLVEMODE, path == 0 ? SOLVE_RATIONAL : SOLVE_FLOATING);
+    facade->setBoolSetting(BoolSetting::DECOMPOSITIONDUALSIMPLEX, path == 1);
     facade->solveProblem();
     ASSERT_TRUE(provesItsAnswer(*facade, model)) << facade->takeOutput();
     facade->takeOutput();
   }
-
-  using LP = DvnLPBase<double>;
 
   /// An entry one past the end creates a row or column of its own.
   void append() {

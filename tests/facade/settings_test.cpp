@@ -50,6 +50,53 @@ TEST(Settings, ChoicesSelectTheirComponents) {
   }
 }
 
+/// All that a solve tells at the highest verbosity, less the times.
+std::string courseOfSolve(const DvnLPBase<double>& lp, const std::string& settings) {
+  TestFacade facade(lp, "int:verbosity=5 int:timer=0 " + settings);
+  facade.solveProblem();
+  std::stringstream report;
+  report << facade.takeOutput();
+  facade.writeRunStatistics(report);
+  std::string course;
+  for (std::string line; std::getline(report, line) && !line.starts_with("Total time");)
+    if (line.find("time") == std::string::npos) course += line + '\n';
+  for (std::string line; std::getline(report, line);)
+    if (line.starts_with("LU ") || line.starts_with("  Average")) course += line + '\n';
+  return course;
+}
+
+TEST(Settings, ThoseOfTheSimplexMethodChangeTheCourseOfASolve) {
+  const DvnLPBase<double> lp = inOtherUnits(randomLp(3, LpKind::DEGENERATE, {50, 60, 0.2}), 3);
+  const std::pair<std::string, std::string> contextAndSetting[] = {{"", "bool:computedegen=true"},
+                                                                   {"", "int:representation=2"},
+                                                                   {"", "real:representation_switch=0.1"},
+                                                                   {"", "int:algorithm=0"},
+                                                                   {"", "int:factor_update_type=0"},
+                                                                   {"", "int:factor_update_max=5"},
+                                                                   {"", "int:displayfreq=3"},
+                                                                   {"", "real:refac_basis_nnz=1"},
+                                                                   {"", "real:refac_update_fill=1"},
+                                                                   {"", "real:sparsity_threshold=0"},
+                                                                   {"int:representation=2", "bool:rowboundflips=true"},
+                                                                   {"int:scaler=5", "int:leastsq_maxrounds=1"},
+                                                                   {"int:scaler=5", "real:leastsq_acrcy=1"}};
+  for (const auto& [context, setting] : contextAndSetting)
+    EXPECT_TRUE(courseOfSolve(lp, context + ' ' + setting) != courseOfSolve(lp, context)) << setting;
+  EXPECT_EQ(courseOfSolve(lp, ""), courseOfSolve(lp, "")) << "the comparison must not see the clock";
+}
+
+TEST(Settings, TheEpsilonsBelongToTheThread) {
+  const auto epsilons = [] {
+    using T = ThreadTolerances;
+    return std::vector{T::zeroEps(), T::factorEps(), T::updateEps(), T::pivotEps()};
+  };
+  const std::vector<double> initial = epsilons();
+  TestFacade facade("real:epsilon_zero=.1 real:epsilon_factorization=.2 real:epsilon_update=.3 real:epsilon_pivot=.4");
+  EXPECT_THAT(epsilons(), testing::ElementsAre(0.1, 0.2, 0.3, 0.4));
+  facade.restoreInitialSettings();
+  EXPECT_EQ(epsilons(), initial);
+}
+
 TEST(Settings, ThePresentValueIsAppliedAgainOnlyOnRequest) {
   TestFacade facade(smallLp());
   facade.solveProblem();

@@ -25,8 +25,8 @@ public:
   /// All messages since the last call.
   std::string takeOutput();
 
-  /// Cuts a solve short with an exception, at a moment when the real LP is held apart from the solver. No basis is
-  /// left.
+  /// Chooses the floating-point path and cuts a solve short with an exception while the real LP is held apart. No basis
+  /// is left.
   void interruptSolve();
 
 private:
