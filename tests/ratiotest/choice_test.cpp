@@ -173,6 +173,17 @@ TEST(RatioTesters, NeverLetABasicVariableEnter) {
   }
 }
 
+TEST(RatioTesters, NeverPolishWithANoisePivot) {
+  for (const auto& tester : allRatioTesters()) {
+    TestSolver solver(makeLp(SENSE_MAX, {{}}, {{0}}), primalByColumns, DvnDantzigPR(), *tester);
+    solver.polishingMode = POLISH_MIN_BASIC_SLACK;
+    solver.initialize();
+    solver.Fvec.delta().appendEntry(0, 1e-15);
+    double val = infinity;
+    EXPECT_EQ(solver.ratioTester->findLeaving(val, 0, true), -1) << tester->name();
+  }
+}
+
 // Unfiltered, each pivot could undo the one before.
 TEST(RatioTesters, RefuseAPolishingPivotThatGainsNothing) {
   for (const auto& tester : allRatioTesters()) {

@@ -106,6 +106,8 @@ struct Blocker {
   bool found() const { return side != nullptr; }
   DvnId id() const { return found() ? side->id(index) : DvnId(); }
   Motion motion() const { return side->motion(index); }
+  /// The pivot may be mere rounding noise. Polishing must not take it: nothing verifies the basis afterwards.
+  bool isDoubtful() const { return motion().pivot < 1e-7; }
 };
 
 /// The first entry to get `tolerance` past its bound before `first` does, counting only pivots above `epsilon`. Ties go

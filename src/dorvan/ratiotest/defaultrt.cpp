@@ -11,7 +11,7 @@ int DvnDefaultRT::findLeaving(double& val, double /*enterTest*/, bool polish) {
   const auto basics = BoundedVector::basics(*solver, val);
   basics.delta().buildIndex();
   const Blocker first = harrisBound(basics, solver->epsilon(), boundTolerance, {std::abs(val)});
-  if (!first.found() || (polish && polishingRefuses(first.id()))) return -1;
+  if (!first.found() || (polish && (first.isDoubtful() || polishingRefuses(first.id())))) return -1;
 
   val = basics.stepOfLength(std::max(first.motion().ratio(), 0.0));
   return first.index;
@@ -29,7 +29,7 @@ DvnId DvnDefaultRT::findEntering(double& val, int /*leavePos*/, bool polish) {
       first.side->delta().zeroEntry(first.index);
       continue;
     }
-    if (polish && polishingRefuses(first.id())) return {};
+    if (polish && (first.isDoubtful() || polishingRefuses(first.id()))) return {};
     val = first.side->stepOfLength(first.motion().ratio());
     return first.id();
   }

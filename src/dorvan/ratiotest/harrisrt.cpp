@@ -72,7 +72,8 @@ int DvnHarrisRT::findLeaving(double& val, double /*enterTest*/, bool polish) {
     });
     if (search.shifted) continue;
 
-    if (polish && search.chosen.found() && polishingRefuses(search.chosen.id())) return -1;
+    if (polish && search.chosen.found() && (search.chosen.isDoubtful() || polishingRefuses(search.chosen.id())))
+      return -1;
     val = basics.stepOfLength(search.chosen.length);
     return search.chosen.index;
   }
@@ -94,7 +95,7 @@ DvnId DvnHarrisRT::findEntering(double& val, int /*leavePos*/, bool polish) {
     if (!search.chosen.found()) break;
     if (!confirmEntering(search.chosen, limit.length, minStability)) continue;
 
-    if (polish && polishingRefuses(search.chosen.id())) return {};
+    if (polish && (search.chosen.isDoubtful() || polishingRefuses(search.chosen.id()))) return {};
     val = search.chosen.side->stepOfLength(search.chosen.motion().ratio());
     return search.chosen.id();
   }
