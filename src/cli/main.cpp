@@ -5,6 +5,7 @@
 #include <iomanip>
 #include <new>
 
+#include "cli/heap.h"
 #include "cli/listings.h"
 #include "cli/options.h"
 #include "dorvan/facade/dorvan.h"
@@ -164,6 +165,7 @@ bool runReportingExceptions(Arguments arguments) {
 }  // namespace dorvan
 
 int main(int argc, char* argv[]) {
+  dorvan::prepareHeap();
   const bool completed = dorvan::runReportingExceptions({argv, static_cast<std::size_t>(argc)});
   dorvan::Rational::disablePooling();
   return completed ? EXIT_SUCCESS : EXIT_FAILURE;
