@@ -66,6 +66,7 @@ TEST_F(Program, ReportsWhatItWasAskedFor) {
       {"-s0 --loadset=good.set -g0 --loadset=bad.set thirds.lp",
        {"int:simplifier = 0\nint:scaler = 0\nint:pricer = 3\n"}},
       {"--readmode=1 -X thirds.lp", {"Reading (rational) LP file", "Primal solution (name, value):\nx\t"}},
+      {"--readmode=1 --solvemode=2 -f0 -o0 -X -Y thirds.lp", {"Solved to optimality.\n", "x\t1/3\n", "a\t1/3\n"}},
       {"--saveset=/dev/full thirds.lp", {"[optimal]"}},
       {"-x -q --bool:decompositiondualsimplex=true thirds.lp", {"x\t        0.33333333333333", "Decomp. Iterations"}},
   };

@@ -61,9 +61,10 @@ private:
   using enum IntSetting;
 
   bool turnOffPreprocessing() {
-    const SettingValues& current = owner.work.settings;
-    if ((current[SIMPLIFIER] == PRESOLVE_OFF && current[SCALER] == SCALING_NONE) || !once(preprocessingTurnedOff))
-      return false;
+    const auto preprocesses = [](const SettingValues& settings) {
+      return settings[SIMPLIFIER] != PRESOLVE_OFF || settings[SCALER] != SCALING_NONE;
+    };
+    if (!preprocesses(original) || !preprocesses(owner.work.settings) || !once(preprocessingTurnedOff)) return false;
     set(SCALER, SCALING_NONE);
     set(SIMPLIFIER, PRESOLVE_OFF);
     return restart("Turning off preprocessing.");

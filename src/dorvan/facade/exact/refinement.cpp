@@ -13,6 +13,8 @@ namespace {
 
 /// A round should shrink the violation to this share of the best so far.
 constexpr double SIGNIFICANT_REDUCTION = 0.9;
+/// After so many rounds in a row that do not, the problem is beyond what doubles can resolve.
+constexpr int MAX_FRUITLESS_ROUNDS = 200;
 constexpr double ERROR_CORRECTION_GROWTH = 1.1;
 
 void raiseToMagnitude(Rational& largest, const Rational& value) {
@@ -35,6 +37,7 @@ SolverStatus Refinement::refineRationalSolution(int minRounds) {
       work.report("Tolerances reached but minRounds forcing additional refinement rounds.\n");
     }
     if (const auto stop = work.checkStopLimits()) return finish(*stop);
+    if (!watchProgress()) return SolverStatus::ERROR;
 
     const Shortcut shortcut = tryShortcuts();
     if (shortcut == Shortcut::SOLVED) break;
@@ -127,34 +130,41 @@ bool Refinement::measureViolations() {
          std::max(colErrors.dual, rowErrors.dual) <= work.exactOpttol();
 }
 
-void Refinement::watchProgress(const Rational& maxViolation) {
+const Rational& Refinement::maxViolation() const {
+  return std::max(std::max(colErrors.primal, rowErrors.primal), std::max(colErrors.dual, rowErrors.dual));
+}
+
+/// Returns whether there is still hope.
+bool Refinement::watchProgress() {
   bestViolation *= SIGNIFICANT_REDUCTION;
-  if (maxViolation > bestViolation)
-    work.report(DvnOut::HIGH, "Failed to reduce violation significantly.\n");
-  else
-    bestViolation = maxViolation;
+  if (maxViolation() <= bestViolation) {
+    bestViolation = maxViolation();
+    fruitlessRounds = 0;
+    return true;
+  }
+  work.report(DvnOut::HIGH, "Failed to reduce violation significantly.\n");
+  if (++fruitlessRounds < MAX_FRUITLESS_ROUNDS) return true;
+  work.report("The refinement does not converge.\n");
+  return false;
 }
 
 Refinement::Shortcut Refinement::tryShortcuts() {
-  const Rational& maxViolation =
-      std::max(std::max(colErrors.primal, rowErrors.primal), std::max(colErrors.dual, rowErrors.dual));
-  watchProgress(maxViolation);
   errorCorrection *= ERROR_CORRECTION_GROWTH;
-  if (maxViolation.isZero()) return Shortcut::FAILED;
+  if (maxViolation().isZero()) return Shortcut::FAILED;
 
   // A basis that has outlasted a few corrections is probably optimal. Guessing is far cheaper, so it goes first.
   const SettingValues& settings = work.settings;
   const bool factorize = settings[BoolSetting::RATFAC] && stallCount >= settings[IntSetting::RATFAC_MINSTALLS] &&
                          work.basisStored && factorSolNewBasis;
   const bool guess = settings[BoolSetting::RATREC] && (factorize || work.stats.refinementCount >= nextRatrecRefinement);
-  if (guess && tryReconstruction(maxViolation)) return Shortcut::SOLVED;
+  if (guess && tryReconstruction()) return Shortcut::SOLVED;
   return factorize ? tryFactorization() : Shortcut::FAILED;
 }
 
 /// An error of e singles out a fraction whose denominator is below about 1 / sqrt(e).
-bool Refinement::tryReconstruction(const Rational& maxViolation) {
+bool Refinement::tryReconstruction() {
   work.report("Performing rational reconstruction . . .\n");
-  if (reconstructRationalSolution(work, sol, (maxViolation * errorCorrection).reciprocate())) return true;
+  if (reconstructRationalSolution(work, sol, (maxViolation() * errorCorrection).reciprocate())) return true;
   const double next = work.settings[RealSetting::RATREC_FREQ] * work.stats.refinementCount;
   nextRatrecRefinement = static_cast<int>(std::min<double>(next, INT_MAX - 1)) + 1;
   return false;

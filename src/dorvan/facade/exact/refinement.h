@@ -44,9 +44,10 @@ private:
   SolverStatus interpret(SolverStatus realStatus);
   void measure(const Variables& variables, Errors& errors) const;
   bool measureViolations();
-  void watchProgress(const Rational& maxViolation);
+  const Rational& maxViolation() const;
+  bool watchProgress();
   Shortcut tryShortcuts();
-  bool tryReconstruction(const Rational& maxViolation);
+  bool tryReconstruction();
   Shortcut tryFactorization();
   SolverStatus finish(SolverStatus status);
 
@@ -74,6 +75,7 @@ private:
   DSVectorBase<Rational> correction;
 
   Rational bestViolation;
+  int fruitlessRounds = 0;  ///< since it last improved
   Rational errorCorrection = 2;  ///< how much worse than its violation the solution is assumed to be
   int nextRatrecRefinement = 0;
   int stallCount = 0;             ///< corrections in a row that needed no pivot

@@ -101,23 +101,11 @@ void StableSolver::readFarkasRay() {
 }
 
 void StableSolver::postsolve(bool vanished) {
-  StoredSolution<double> reduced;
-  if (!vanished) {
-    facade.readSolverResult(reduced);
-    if (solver.scaledFlag) Dorvan::unscale(solver, reduced);
-  }
-  DvnSimplifier& simplifier = *facade.activeSimplifier;
-  Array<VarStatus>& rowStatus = work.rows.status;
-  Array<VarStatus>& colStatus = work.cols.status;
-  simplifier.unsimply(reduced.primalValues, reduced.dualValues, reduced.slackValues, reduced.reducedCosts,
-                      rowStatus.data(), colStatus.data(), true);
-
-  rowStatus.resize(work.rows.count());
-  colStatus.resize(work.cols.count());
-  simplifier.postsolvedBasis(rowStatus.data(), colStatus.data());
-  work.basisStored = true;
-  primal = simplifier.postsolvedPrimal();
-  dual = simplifier.postsolvedDual();
+  StoredSolution<double> solution;
+  if (!vanished) facade.readUnscaledResult(solver, solution);
+  facade.undoPresolving(solution, true);
+  primal = std::move(solution.primalValues);
+  dual = std::move(solution.dualValues);
 }
 
 void StableSolver::setWorkingTolerances() {
