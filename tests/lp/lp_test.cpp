@@ -137,7 +137,9 @@ TEST(Lp, KeepsRationalValuesExact) {
   DvnLPBase<Rational> lp(scaled);
 
   lp.setElementAt(0, 2, third);
-  lp.setElementFromMpq(1, 0, &tiny.asMpq());
+  const MpqView tinyView = tiny.asMpq();
+  const mpq_t tinyMpq{*tinyView};
+  lp.setElementFromMpq(1, 0, &tinyMpq);
   lp.setRhsAt(1, third, true);
   EXPECT_EQ(lp.colVector(2)[0], third);
   EXPECT_EQ(lp.rowVector(1)[0], tiny);

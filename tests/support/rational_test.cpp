@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <thread>
 #include <vector>
 
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/rationalsum.h"
 
 namespace dorvan {
 namespace {
@@ -16,9 +18,30 @@ Rational exactly(const char* text) {
   return value;
 }
 
-/// One operand for every shortcut, and some for none.
+Rational inCell(Rational value) {
+  value.asMutableMpq();
+  return value;
+}
+
+/// One operand for every shortcut and some for none; the largest small ones and the first beyond them.
 std::vector<Rational> operands() {
-  return {0, 1, -1, 2, -7, 0.5, exactly("-1/3"), exactly("22/7"), exactly("1e30"), exactly("-1e-30")};
+  return {0,
+          1,
+          -1,
+          2,
+          -7,
+          0.5,
+          exactly("-1/3"),
+          exactly("22/7"),
+          exactly("1e30"),
+          exactly("-1e-30"),
+          INT_MAX,
+          INT_MIN,
+          exactly("-2147483647/2147483646"),
+          exactly("1/2147483647"),
+          exactly("3/2147483648"),
+          inCell(0),
+          inCell(-1)};
 }
 
 Rational byGmp(void (*operation)(mpq_ptr, mpq_srcptr, mpq_srcptr), const Rational& a, const Rational& b) {
@@ -43,11 +66,35 @@ TEST(Rational, ArithmeticAgreesWithGmp) {
         EXPECT_EQ(Rational(sum).accumulateProduct(a, b), byGmp(mpq_add, sum, product));
         EXPECT_EQ(Rational(sum).deductProduct(a, b), byGmp(mpq_sub, sum, product));
       }
+      EXPECT_EQ(product.toDouble(), mpq_get_d(product.asMpq()));
+      EXPECT_EQ((a * b).toDouble(), product.toDouble());
       if (b == 0) continue;
       EXPECT_EQ(a / b, byGmp(mpq_div, a, b));
       EXPECT_EQ(Rational(a) /= b, a / b);
       EXPECT_EQ(Rational(3).accumulateQuotient(a, b), 3 + a / b);
       EXPECT_EQ(Rational(3).deductQuotient(a, b), 3.0 - a / b);
+    }
+  }
+}
+
+TEST(RationalSum, AgreesWithASumThatIsReducedAtEveryTerm) {
+  RationalSum sum;
+  for (const Rational& start : operands()) {
+    for (const Rational& a : operands()) {
+      Rational expected = start;
+      for (const Rational& b : operands()) {
+        sum.addProduct(a, b);
+        expected -= a * b;
+      }
+      Rational result = start;
+      sum.subtractFrom(result);
+      EXPECT_EQ(result, expected) << start << " and " << a;
+
+      sum.addProduct(start, a);
+      sum.addProduct(-a, start);
+      sum.add(a);
+      sum.moveTo(result);
+      EXPECT_EQ(result, a) << start;
     }
   }
 }

@@ -104,7 +104,7 @@ TEST(Vectors, ConversionTruncatesOneWayAndIsExactTheOther) {
   const double truncated = std::nextafter(0.1, 0.0);
   const int indices[] = {1};
   DSVectorBase<Rational> sparse;
-  sparse.setFromArrays(&tenth.asMpq(), indices, 1);
+  sparse.setFromArrays(&tenth, indices, 1);
   DVectorBase<Rational> dense;
   dense = sparse;
 

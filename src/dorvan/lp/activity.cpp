@@ -4,6 +4,7 @@
 
 #include "dorvan/lp/lp.h"
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/rationalsum.h"
 
 namespace dorvan {
 
@@ -44,22 +45,54 @@ private:
   DSVectorBase<R> buffer;
 };
 
-/// sum = the combination of the vectors with the given weights
+/// The rows or the columns of an LP, to be combined with one weight each.
 template <class R>
-void combine(VectorReader<R> vectors, const VectorBase<R>& weights, VectorBase<R>& sum) {
-  sum.zeroAll();
-  for (int k = 0; k < weights.dimension(); ++k)
-    if (weights[k] != 0) sum.addScaled(weights[k], vectors[k]);
-}
+class Combiner;
 
-/// sum += the combination of the vectors with the given weights, the last weight first
-template <class R>
-void accumulate(const SVSetBase<R>& vectors, const SVectorBase<R>& weights, VectorBase<R>& sum) {
-  for (int position = weights.size() - 1; position >= 0; --position) {
-    const Nonzero<R>& weight = weights.entryAt(position);
-    sum.addScaled(weight.value, vectors.memberAt(weight.index));
+/// In floating point the vectors are added one by one, and their order is part of the result.
+template <>
+class Combiner<double> {
+public:
+  Combiner(const DvnLPBase<double>& lp, DvnId::Kind kind, bool unscaled = false) : vectors(lp, kind, unscaled) {}
+
+  void addTo(VectorBase<double>& sum, const VectorBase<double>& weights, int sign = 1) {
+    for (int k = 0; k < weights.dimension(); ++k)
+      if (weights[k] != 0) sum.addScaled(sign * weights[k], vectors[k]);
   }
-}
+  void addTo(VectorBase<double>& sum, const SVectorBase<double>& weights) {
+    for (int position = weights.size() - 1; position >= 0; --position)
+      sum.addScaled(weights.valueAt(position), vectors[weights.indexAt(position)]);
+  }
+
+private:
+  VectorReader<double> vectors;
+};
+
+/// Exactly, each entry is gathered from the other copy of the matrix, so that its fraction is reduced only once.
+template <>
+class Combiner<Rational> {
+public:
+  Combiner(const DvnLPBase<Rational>& lp, DvnId::Kind kind, bool /*unscaled*/ = false)
+      : crossing(lp, kind == DvnId::ROW ? DvnId::COLUMN : DvnId::ROW, false),
+        count(kind == DvnId::ROW ? lp.rowCount() : lp.colCount()) {}
+
+  void addTo(VectorBase<Rational>& sum, const VectorBase<Rational>& weights, int sign = 1) {
+    RationalSum terms;
+    for (int k = 0; k < sum.dimension(); ++k) {
+      terms.addProduct(crossing[k], weights);
+      sign > 0 ? terms.addTo(sum[k]) : terms.subtractFrom(sum[k]);
+    }
+  }
+  void addTo(VectorBase<Rational>& sum, const SVectorBase<Rational>& weights) {
+    DVectorBase<Rational> dense(count);
+    dense += weights;
+    addTo(sum, dense);
+  }
+
+private:
+  VectorReader<Rational> crossing;
+  int count;
+};
 
 }  // namespace
 
@@ -67,34 +100,35 @@ template <class R>
 void DvnLPBase<R>::calculateRowActivity(const VectorBase<R>& primal, VectorBase<R>& activity, bool unscaled) const {
   requireDimension(primal, colCount(), WRONG_PRIMAL);
   requireDimension(activity, rowCount(), WRONG_ROW_ACTIVITY);
-  combine(VectorReader(*this, DvnId::COLUMN, unscaled), primal, activity);
+  activity.zeroAll();
+  Combiner<R>(*this, DvnId::COLUMN, unscaled).addTo(activity, primal);
 }
 
 template <class R>
 void DvnLPBase<R>::accumulateRowActivity(const SVectorBase<R>& primal, VectorBase<R>& activity) const {
   requireDimension(activity, rowCount(), WRONG_ROW_ACTIVITY);
-  accumulate(cols_, primal, activity);
+  Combiner<R>(*this, DvnId::COLUMN).addTo(activity, primal);
 }
 
 template <class R>
 void DvnLPBase<R>::calculateDualActivity(const VectorBase<R>& dual, VectorBase<R>& activity, bool unscaled) const {
   requireDimension(dual, rowCount(), WRONG_DUAL);
   requireDimension(activity, colCount(), WRONG_DUAL_ACTIVITY);
-  combine(VectorReader(*this, DvnId::ROW, unscaled), dual, activity);
+  activity.zeroAll();
+  Combiner<R>(*this, DvnId::ROW, unscaled).addTo(activity, dual);
 }
 
 template <class R>
 void DvnLPBase<R>::accumulateDualActivity(const SVectorBase<R>& dual, VectorBase<R>& activity) const {
   requireDimension(activity, colCount(), WRONG_DUAL_ACTIVITY);
-  accumulate(rows_, dual, activity);
+  Combiner<R>(*this, DvnId::ROW).addTo(activity, dual);
 }
 
 template <class R>
 void DvnLPBase<R>::deductDualActivity(const VectorBase<R>& dual, VectorBase<R>& activity) const {
   requireDimension(dual, rowCount(), WRONG_DUAL);
   requireDimension(activity, colCount(), WRONG_DUAL_ACTIVITY);
-  for (int i = 0; i < rowCount(); ++i)
-    if (dual[i] != 0) activity.subtractScaled(dual[i], rowVector(i));
+  Combiner<R>(*this, DvnId::ROW).addTo(activity, dual, -1);
 }
 
 template <class R>

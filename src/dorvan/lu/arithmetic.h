@@ -28,9 +28,11 @@ inline bool isNegligible(const Rational& x, double) { return x.isZero(); }
 /// |x| > bound, for a bound that is not negative.
 inline bool magnitudeAbove(double x, double bound) { return std::abs(x) > bound; }
 inline bool magnitudeAbove(const Rational& x, const Rational& bound) {
+  if (x.isSmall()) return dvnAbs(x) > bound;
   // A view of x's own digits without the sign.
-  __mpq_struct magnitude = *x.asMpq();
-  mpz_srcptr numerator = mpq_numref(x.asMpq());
+  const MpqView value = x.asMpq();
+  __mpq_struct magnitude = *value;
+  mpz_srcptr numerator = mpq_numref(value);
   mpz_roinit_n(mpq_numref(&magnitude), mpz_limbs_read(numerator), static_cast<mp_size_t>(mpz_size(numerator)));
   return mpq_cmp(&magnitude, bound.asMpq()) > 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "dorvan/lu/clufactor.h"
+#include "dorvan/support/rationalsum.h"
 
 namespace dorvan::lu {
 
@@ -15,6 +16,16 @@ constexpr bool hasTurnedDense(int pending, int positionsLeft) { return pending >
 template <class R>
 inline void subtractLine(R* __restrict x, Operand<R> factor, Line<R> line) {
   for (int j = 0; j < line.length; ++j) subtractProduct(x[line.idx[j]], factor, line.val[j]);
+}
+
+template <class R>
+using DotProductSum = std::conditional_t<isExact<R>, RationalSum, double>;
+
+/// target -= line . x. The exact dense solves gather each entry like this, where the floating-point ones scatter, so
+/// that a fraction is reduced once and not after every term.
+inline void subtractDotProduct(Rational& target, Line<Rational> line, const Rational* x, RationalSum& sum) {
+  for (int j = 0; j < line.length; ++j) sum.addProduct(line.val[j], x[line.idx[j]]);
+  sum.subtractFrom(target);
 }
 
 /// sum = line . x

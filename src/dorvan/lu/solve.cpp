@@ -56,9 +56,15 @@ bool CLUFactorBase<R>::abandonAtTimeLimit(R* b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithL(R* b) {
-  for (int k = 0; k < l.factorVectors; ++k) {
-    Operand value = b[l.vectorRow[k]];
-    if (!isZero(value)) subtractLine<R>(b, value, l.vector(k));
+  if constexpr (isExact<R>) {
+    RationalSum sum;
+    for (int position = l.firstPosition + 1; position < dimension; ++position)
+      subtractDotProduct(b[l.rowOrder[position]], l.rowAt(position), b, sum);
+  } else {
+    for (int k = 0; k < l.factorVectors; ++k) {
+      Operand value = b[l.vectorRow[k]];
+      if (!isZero(value)) subtractLine<R>(b, value, l.vector(k));
+    }
   }
   if (usesEtas()) return;
   R sum = 0;
@@ -126,12 +132,15 @@ void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithU(R* x, R* b) {
+  [[maybe_unused]] DotProductSum<R> sum;
   for (int position = positionCount() - 1; position >= 0; --position) {
     const int row = pivotRowAt[position];
-    if (row == vacant || isZero(b[row])) continue;
+    if (row == vacant) continue;
+    if constexpr (isExact<R>) subtractDotProduct(b[row], u.row.line(row), x, sum);
+    if (isZero(b[row])) continue;
     const int col = pivotColAt[position];
     takeProduct(x[col], b[row], diag[row]);
-    subtractLine<R>(b, x[col], u.col.line(col));
+    if constexpr (!isExact<R>) subtractLine<R>(b, x[col], u.col.line(col));
   }
 }
 

@@ -122,17 +122,20 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithUTransposed(R* x, R* b, bool checked) {
+  [[maybe_unused]] DotProductSum<R> sum;
   for (int position = 0, end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
-    if (col == vacant || isZero(b[col])) continue;
+    if (col == vacant) continue;
+    if constexpr (isExact<R>) subtractDotProduct(b[col], u.col.line(col), x, sum);
+    if (isZero(b[col])) continue;
     const int row = pivotRowAt[position];
-    if constexpr (!isExact<R>) {
-      if (checked) {
-        substituteChecked(x[row], b, col, diag[row], u.row.line(row));
-        continue;
-      }
+    if constexpr (isExact<R>) {
+      takeProduct(x[row], b[col], diag[row]);
+    } else if (checked) {
+      substituteChecked(x[row], b, col, diag[row], u.row.line(row));
+    } else {
+      substitute(x[row], b, col, diag[row], u.row.line(row));
     }
-    substitute(x[row], b, col, diag[row], u.row.line(row));
   }
 }
 
@@ -204,7 +207,12 @@ void CLUFactorBase<R>::applyEtasTransposedSparse(double eps, Listed& b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposed(R* x) {
-  finishLTransposedDensely(x, dimension - 1);
+  if constexpr (isExact<R>) {
+    RationalSum sum;
+    for (int k = l.factorVectors - 1; k >= 0; --k) subtractDotProduct(x[l.vectorRow[k]], l.vector(k), x, sum);
+  } else {
+    finishLTransposedDensely(x, dimension - 1);
+  }
 }
 
 template <class R>

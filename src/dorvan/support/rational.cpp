@@ -1,6 +1,7 @@
 #include "dorvan/support/rational.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "dorvan/support/exceptions.h"
 #include "dorvan/support/intrusivelist.h"
@@ -22,13 +23,20 @@ struct CellPool : IntrusiveList<RationalCell> {
 constinit thread_local bool poolEnabled = true;
 thread_local CellPool cellPool;
 
-constinit mp_limb_t limbOfOne = 1;
+RationalCell* acquireCell() {
+  if (RationalCell* const cell = poolEnabled ? cellPool.last() : nullptr) {
+    cellPool.remove(cell);
+    return cell;
+  }
+  auto* const cell = new RationalCell{};
+  mpq_init(cell->value);
+  return cell;
+}
 
-bool isUnit(mpz_srcptr z) { return mpz_size(z) == 1 && mpz_getlimbn(z, 0) == 1; }
-bool isInteger(const Rational& a) { return isUnit(mpq_denref(a.asMpq())); }
+bool isInteger(mpq_srcptr a) { return mpz_cmp_ui(mpq_denref(a), 1) == 0; }
 
-/// a itself when it is +1 or -1, else 0.
-int unitValue(const Rational& a) { return isUnit(mpq_numref(a.asMpq())) && isInteger(a) ? a.sign() : 0; }
+/// Has exactly the sign of a / b - q, for b > 0.
+double excess(double a, double b, double q) { return std::fma(-q, b, a); }
 
 Rational& setToSigned(Rational& result, int sign, const Rational& a) {
   result = a;
@@ -41,34 +49,6 @@ void requireFinite(double value) {
 
 void requireNonzero(const Rational& divisor) {
   if (divisor.isZero()) throw DvnInterfaceException("Cannot divide a rational by zero.");
-}
-
-/// result = a + Sign * b.
-template <int Sign>
-Rational& setToSignedSum(Rational& result, const Rational& a, const Rational& b) {
-  if (b.isZero()) return result = a;
-  if (a.isZero()) return setToSigned(result, Sign, b);
-  const bool integers = isInteger(a) && isInteger(b);
-  mpq_ptr sum = result.asMutableMpq();
-  if (integers && isInteger(result)) {
-    (Sign > 0 ? mpz_add : mpz_sub)(mpq_numref(sum), mpq_numref(a.asMpq()), mpq_numref(b.asMpq()));
-  } else {
-    (Sign > 0 ? mpq_add : mpq_sub)(sum, a.asMpq(), b.asMpq());
-  }
-  return result;
-}
-
-/// sum += Sign * a * b.
-template <int Sign>
-Rational& addSignedProduct(Rational& sum, const Rational& a, const Rational& b) {
-  if (a.isZero() || b.isZero()) return sum;
-  if (const int unit = unitValue(a)) return unit == Sign ? sum += b : sum -= b;
-  if (const int unit = unitValue(b)) return unit == Sign ? sum += a : sum -= a;
-  if (isInteger(a) && isInteger(b) && isInteger(sum)) {
-    (Sign > 0 ? mpz_addmul : mpz_submul)(mpq_numref(sum.asMutableMpq()), mpq_numref(a.asMpq()), mpq_numref(b.asMpq()));
-    return sum;
-  }
-  return setToSignedSum<Sign>(sum, sum, a * b);
 }
 
 /// The doubles next to a value, equal when the value is a double. Beyond the range of doubles one is infinite.
@@ -86,17 +66,19 @@ Enclosure enclose(const Rational& value) {
 
 }  // namespace
 
-constinit RationalCell Rational::sharedZero{{}, {{{0, 0, &limbOfOne}, {0, 1, &limbOfOne}}}, nullptr, nullptr};
+mpq_ptr Rational::moveToCell() {
+  RationalCell* const fresh = acquireCell();
+  mpq_set_si(fresh->value, smallNumerator(), smallDenominator());
+  word = reinterpret_cast<std::int64_t>(fresh);
+  return fresh->value;
+}
 
-RationalCell* Rational::acquireCell() {
-  if (RationalCell* const cell = poolEnabled ? cellPool.last() : nullptr) {
-    cellPool.remove(cell);
-    mpq_set_ui(cell->value, 0, 1);
-    return cell;
-  }
-  auto* const cell = new RationalCell{};
-  mpq_init(cell->value);
-  return cell;
+Rational& Rational::compact() {
+  if (isSmall()) return *this;
+  const auto fits = [](mpz_srcptr z) { return mpz_size(z) <= 1 && mpz_getlimbn(z, 0) <= LARGEST_SMALL; };
+  mpz_srcptr numerator = mpq_numref(cell()->value);
+  mpz_srcptr denominator = mpq_denref(cell()->value);
+  return fits(numerator) && fits(denominator) ? setWord(pack(mpz_get_si(numerator), mpz_get_si(denominator))) : *this;
 }
 
 void Rational::releaseCell(RationalCell* cell) noexcept {
@@ -123,52 +105,80 @@ void Rational::drainPool() {
 }
 
 Rational& Rational::operator=(const mpq_t& value) {
-  if (&value != &asMpq() && (mpq_sgn(value) != 0 || !isZero())) mpq_set(asMutableMpq(), value);
-  return *this;
-}
-
-Rational& Rational::operator=(int value) {
-  if (value != 0 || !isZero()) mpq_set_si(asMutableMpq(), value, 1);
-  return *this;
+  mpq_set(asMutableMpq(), value);
+  return compact();
 }
 
 Rational& Rational::operator=(double value) {
   requireFinite(value);
-  if (std::abs(value) <= std::numeric_limits<int>::max() && value == static_cast<int>(value)) {
-    return *this = static_cast<int>(value);
-  }
+  if (std::abs(value) <= LARGEST_SMALL && value == static_cast<int>(value)) return *this = static_cast<int>(value);
   mpq_set_d(asMutableMpq(), value);
-  return *this;
+  return compact();
 }
 
-double Rational::toDouble() const { return isInteger(*this) ? mpz_get_d(mpq_numref(asMpq())) : mpq_get_d(asMpq()); }
+Rational& Rational::setToFraction(std::int64_t numerator, std::int64_t denominator) {
+  const std::int64_t divisor = denominator == 1 ? 1 : std::gcd(numerator, denominator);
+  if (divisor == 1) return setToLowestTerms(numerator, denominator);
+  return setToLowestTerms(numerator / divisor, denominator / divisor);
+}
 
-Rational& Rational::setToSum(const Rational& a, const Rational& b) { return setToSignedSum<+1>(*this, a, b); }
+double Rational::toDouble() const {
+  if (!isSmall()) return isInteger(cell()->value) ? mpz_get_d(mpq_numref(cell()->value)) : mpq_get_d(cell()->value);
+  const auto numerator = static_cast<double>(smallNumerator());
+  const auto denominator = static_cast<double>(smallDenominator());
+  if (denominator == 1.0) return numerator;
+  const double nearest = numerator / denominator;
+  return excess(numerator, denominator, nearest) * numerator < 0.0 ? std::nextafter(nearest, 0.0) : nearest;
+}
 
-Rational& Rational::setToDifference(const Rational& a, const Rational& b) { return setToSignedSum<-1>(*this, a, b); }
+// Products of two small terms, and sums of two such products, fit 64 bits.
+
+template <int Sign>
+Rational& Rational::setToSignedSum(const Rational& a, const Rational& b) {
+  if (b.isZero()) return *this = a;
+  if (a.isZero()) return setToSigned(*this, Sign, b);
+  if (a.isSmall() && b.isSmall()) {
+    return setToFraction(a.smallNumerator() * b.smallDenominator() + Sign * b.smallNumerator() * a.smallDenominator(),
+                         a.smallDenominator() * b.smallDenominator());
+  }
+  (Sign > 0 ? mpq_add : mpq_sub)(asMutableMpq(), a.asMpq(), b.asMpq());
+  return compact();
+}
+
+Rational& Rational::setToSum(const Rational& a, const Rational& b) { return setToSignedSum<+1>(a, b); }
+
+Rational& Rational::setToDifference(const Rational& a, const Rational& b) { return setToSignedSum<-1>(a, b); }
 
 Rational& Rational::setToProduct(const Rational& a, const Rational& b) {
   if (a.isZero() || b.isZero()) return *this = 0;
-  if (const int unit = unitValue(b)) return setToSigned(*this, unit, a);
-  if (const int unit = unitValue(a)) return setToSigned(*this, unit, b);
+  if (const int unit = b.unitValue()) return setToSigned(*this, unit, a);
+  if (const int unit = a.unitValue()) return setToSigned(*this, unit, b);
+  if (a.isSmall() && b.isSmall())
+    return setToFraction(a.smallNumerator() * b.smallNumerator(), a.smallDenominator() * b.smallDenominator());
   mpq_mul(asMutableMpq(), a.asMpq(), b.asMpq());
-  return *this;
+  return compact();
 }
 
 Rational& Rational::setToQuotient(const Rational& a, const Rational& b) {
   if (a.isZero()) return *this = 0;
   requireNonzero(b);
-  if (const int unit = unitValue(b)) return setToSigned(*this, unit, a);
-  if (const int unit = unitValue(a)) return setToSigned(*this, unit, b).reciprocate();
+  if (b.isSmall()) return setToProduct(a, Rational(b).reciprocate());
+  if (const int unit = a.unitValue()) return setToSigned(*this, unit, b).reciprocate();
   mpq_div(asMutableMpq(), a.asMpq(), b.asMpq());
-  return *this;
+  return compact();
 }
 
-Rational& Rational::accumulateProduct(const Rational& a, const Rational& b) {
-  return addSignedProduct<+1>(*this, a, b);
+template <int Sign>
+Rational& Rational::addSignedProduct(const Rational& a, const Rational& b) {
+  if (a.isZero() || b.isZero()) return *this;
+  if (const int unit = a.unitValue()) return unit == Sign ? *this += b : *this -= b;
+  if (const int unit = b.unitValue()) return unit == Sign ? *this += a : *this -= a;
+  return setToSignedSum<Sign>(*this, a * b);
 }
 
-Rational& Rational::deductProduct(const Rational& a, const Rational& b) { return addSignedProduct<-1>(*this, a, b); }
+Rational& Rational::accumulateProduct(const Rational& a, const Rational& b) { return addSignedProduct<+1>(a, b); }
+
+Rational& Rational::deductProduct(const Rational& a, const Rational& b) { return addSignedProduct<-1>(a, b); }
 
 Rational& Rational::accumulateQuotient(const Rational& a, const Rational& b) { return *this += a / b; }
 
@@ -176,7 +186,8 @@ Rational& Rational::deductQuotient(const Rational& a, const Rational& b) { retur
 
 Rational& Rational::reciprocate() {
   requireNonzero(*this);
-  mpq_inv(cell->value, cell->value);
+  if (isSmall()) return setWord(pack(sign() * smallDenominator(), std::abs(smallNumerator())));
+  mpq_inv(cell()->value, cell()->value);
   return *this;
 }
 
@@ -188,14 +199,18 @@ Rational& Rational::roundUpToPowerOfTwo() {
   const std::size_t exponent = mpz_sizeinbase(ceiling, 2);
   mpq_set_ui(value, 1, 1);
   mpq_mul_2exp(value, value, exponent);
-  return *this;
+  return compact();
 }
 
 int Rational::compareWithNonzero(double b) const {
   requireFinite(b);
   const int signOfB = b > 0.0 ? 1 : -1;
   if (sign() != signOfB) return -signOfB;
-  if (isInteger(*this)) return mpz_cmp_d(mpq_numref(asMpq()), b);
+  if (isSmall()) {
+    const double gap = excess(static_cast<double>(smallNumerator()), static_cast<double>(smallDenominator()), b);
+    return (gap > 0.0) - (gap < 0.0);
+  }
+  if (isInteger(asMpq())) return mpz_cmp_d(mpq_numref(asMpq()), b);
 
   // Most comparisons are with infinity or a tolerance, and the binary exponents alone decide those.
   const long exponentGap = static_cast<long>(mpz_sizeinbase(mpq_numref(asMpq()), 2)) -

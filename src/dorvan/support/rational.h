@@ -5,6 +5,7 @@
 #include <cmath>
 #include <compare>
 #include <concepts>
+#include <cstdint>
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -16,7 +17,7 @@
 
 namespace dorvan {
 
-/// The storage of one Rational, with the links that hold it in the pool while nobody owns it.
+/// The storage of one large Rational, with the links that hold it in the pool while nobody owns it.
 struct RationalCell : HeapAllocated {
   mpq_t value;
   RationalCell* previous;
@@ -27,11 +28,32 @@ struct RationalCell : HeapAllocated {
 template <class T>
 concept PlainNumber = std::same_as<T, int> || std::floating_point<T>;
 
+/// A Rational as GMP reads it: pass it wherever a read-only `mpq_t` is expected. What it points to lasts as long as the
+/// view itself, and only until the number is next written.
+class MpqView {
+public:
+  explicit MpqView(mpq_srcptr value) : value(value) {}
+  MpqView(std::int64_t numerator, std::int64_t denominator)
+      : limbs{static_cast<mp_limb_t>(std::abs(numerator)), static_cast<mp_limb_t>(denominator)},
+        own{{0, (numerator > 0) - (numerator < 0), limbs}, {0, 1, limbs + 1}} {}
+  MpqView(const MpqView&) = delete;
+  MpqView& operator=(const MpqView&) = delete;
+
+  operator mpq_srcptr() const { return value; }
+  mpq_srcptr operator->() const { return value; }
+
+private:
+  mp_limb_t limbs[2]{};
+  __mpq_struct own{};
+  mpq_srcptr value = &own;
+};
+
 /// An exact rational number, always in lowest terms with a positive denominator.
 ///
-/// It is one pointer to a cell. A new Rational points at a shared zero and takes a cell of its own at the first write,
-/// so zeros and moves cost nothing. Released cells wait in a pool, one per thread, with their digits' storage intact,
-/// so temporaries rarely reach the heap. Operands 0, +1 and -1 skip the arithmetic.
+/// It is one word. A *small* number, with numerator and denominator below 2^31, lies in that word and is computed with
+/// machine integers; that covers nearly all the data of an LP. For any other the word points to a cell with a GMP
+/// rational. Released cells wait in a pool, one per thread, with their digits' storage intact, so temporaries rarely
+/// reach the heap. Operands 0, +1 and -1 skip the arithmetic.
 ///
 /// A zero divisor (except in 0/0, which is 0) and a double that is not finite throw DvnInterfaceException.
 class Rational {
@@ -42,44 +64,47 @@ public:
 
   Rational() noexcept = default;
   Rational(const Rational& other) : Rational() { *this = other; }
-  Rational(Rational&& other) noexcept : cell(std::exchange(other.cell, &sharedZero)) {}
+  Rational(Rational&& other) noexcept : word(std::exchange(other.word, pack(0, 1))) {}
   Rational(const mpq_t& value) : Rational() { *this = value; }
   Rational(int value) : Rational() { *this = value; }
   Rational(double value) : Rational() { *this = value; }
   Rational(long double value) : Rational() { *this = value; }
   ~Rational() {
-    if (cell != &sharedZero) releaseCell(cell);
+    if (!isSmall()) releaseCell(cell());
   }
 
-  Rational& operator=(const Rational& other) { return *this = other.asMpq(); }
+  Rational& operator=(const Rational& other) {
+    return other.isSmall() ? setWord(other.word) : *this = other.cell()->value;
+  }
   /// Leaves `other` with this number's old value.
   Rational& operator=(Rational&& other) noexcept {
     swap(*this, other);
     return *this;
   }
   Rational& operator=(const mpq_t& value);
-  Rational& operator=(int value);
+  Rational& operator=(int value) { return setToLowestTerms(value, 1); }
   Rational& operator=(double value);
   Rational& operator=(long double value) { return *this = static_cast<double>(value); }
+  /// The denominator must be positive.
+  Rational& setToFraction(std::int64_t numerator, std::int64_t denominator);
 
-  friend void swap(Rational& a, Rational& b) noexcept { std::swap(a.cell, b.cell); }
+  friend void swap(Rational& a, Rational& b) noexcept { std::swap(a.word, b.word); }
 
   /// Rounds towards zero, so the result need not be the nearest double.
   double toDouble() const;
   explicit operator double() const { return toDouble(); }
   explicit operator long double() const { return toDouble(); }
 
-  /// Valid until this number is next written or moved.
-  const mpq_t& asMpq() const { return cell->value; }
-  /// Whoever writes through it must leave the number in lowest terms.
-  mpq_ptr asMutableMpq() {
-    if (cell == &sharedZero) cell = acquireCell();
-    return cell->value;
-  }
+  MpqView asMpq() const { return isSmall() ? MpqView(smallNumerator(), smallDenominator()) : MpqView(cell()->value); }
+  /// Moves the number into a cell. Whoever writes through it must leave it in lowest terms, and may then `compact` it.
+  mpq_ptr asMutableMpq() { return isSmall() ? moveToCell() : cell()->value; }
+  /// Gives up the cell if the number can do without, which makes it faster.
+  Rational& compact();
+  bool isSmall() const { return (word & 1) != 0; }
 
   /// -1, 0 or +1.
-  int sign() const { return mpq_sgn(cell->value); }
-  bool isZero() const { return sign() == 0; }
+  int sign() const { return isSmall() ? (smallNumerator() > 0) - (smallNumerator() < 0) : mpq_sgn(cell()->value); }
+  bool isZero() const { return isSmall() ? word == pack(0, 1) : mpq_sgn(cell()->value) == 0; }
 
   Rational& operator+=(const Rational& b) { return b.isZero() ? *this : setToSum(*this, b); }
   Rational& operator-=(const Rational& b) { return b.isZero() ? *this : setToDifference(*this, b); }
@@ -98,7 +123,8 @@ public:
   Rational& deductQuotient(const Rational& a, const Rational& b);      ///< -= a / b
 
   Rational& negate() {
-    if (!isZero()) mpq_neg(cell->value, cell->value);
+    if (isSmall()) return setWord(pack(-smallNumerator(), smallDenominator()));
+    mpq_neg(cell()->value, cell()->value);
     return *this;
   }
   Rational& reciprocate();
@@ -119,8 +145,12 @@ public:
   friend Rational operator*(const Rational& a, const Rational& b) { return std::move(Rational().setToProduct(a, b)); }
   friend Rational operator/(const Rational& a, const Rational& b) { return std::move(Rational().setToQuotient(a, b)); }
 
-  friend bool operator==(const Rational& a, const Rational& b) { return mpq_equal(a.asMpq(), b.asMpq()) != 0; }
+  friend bool operator==(const Rational& a, const Rational& b) {
+    return a.isSmall() && b.isSmall() ? a.word == b.word : mpq_equal(a.asMpq(), b.asMpq()) != 0;
+  }
   friend std::strong_ordering operator<=>(const Rational& a, const Rational& b) {
+    if (a.isSmall() && b.isSmall())
+      return a.smallNumerator() * b.smallDenominator() <=> b.smallNumerator() * a.smallDenominator();
     const int signA = a.sign();
     const int signB = b.sign();
     return signA != signB || signA == 0 ? signA <=> signB : mpq_cmp(a.asMpq(), b.asMpq()) <=> 0;
@@ -153,17 +183,42 @@ public:
   static void drainPool();
 
 private:
-  /// A cell that holds 0.
-  static RationalCell* acquireCell();
+  static constexpr std::int64_t LARGEST_SMALL = std::numeric_limits<std::int32_t>::max();
+
+  /// The numerator takes the upper half, the denominator the lower; the lowest bit is set, as in no cell's address.
+  static constexpr std::int64_t pack(std::int64_t numerator, std::int64_t denominator) {
+    return numerator << 32 | denominator << 1 | 1;
+  }
+  std::int64_t smallNumerator() const { return word >> 32; }
+  std::int64_t smallDenominator() const { return static_cast<std::uint32_t>(word) >> 1; }
+  RationalCell* cell() const { return reinterpret_cast<RationalCell*>(word); }
+  /// The number itself when it is +1 or -1, else 0.
+  int unitValue() const { return word == pack(1, 1) ? 1 : word == pack(-1, 1) ? -1 : 0; }
+
+  Rational& setWord(std::int64_t small) {
+    if (!isSmall()) releaseCell(cell());
+    word = small;
+    return *this;
+  }
+  Rational& setToLowestTerms(std::int64_t numerator, std::int64_t denominator) {
+    if (std::abs(numerator) <= LARGEST_SMALL && denominator <= LARGEST_SMALL)
+      return setWord(pack(numerator, denominator));
+    mpq_set_si(asMutableMpq(), numerator, denominator);
+    return *this;
+  }
+  template <int Sign>
+  Rational& setToSignedSum(const Rational& a, const Rational& b);
+  template <int Sign>
+  Rational& addSignedProduct(const Rational& a, const Rational& b);
+
+  mpq_ptr moveToCell();
   static void releaseCell(RationalCell* cell) noexcept;
 
   /// The sign of this - b.
   int compareWith(double b) const { return b == 0.0 ? sign() : compareWithNonzero(b); }
   int compareWithNonzero(double b) const;
 
-  static RationalCell sharedZero;  ///< never written
-
-  RationalCell* cell = &sharedZero;
+  std::int64_t word = pack(0, 1);
 };
 
 inline const Rational Rational::constZero;

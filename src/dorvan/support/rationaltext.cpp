@@ -16,7 +16,7 @@ constexpr long LARGEST_EXPONENT = 1'000'000;
 
 /// Removes the first character if it is one of `choices`, and returns it; else 0.
 char takeOneOf(std::string_view& text, std::string_view choices) {
-  if (text.empty() || choices.find(text.front()) == std::string_view::npos) return 0;
+  if (text.empty() || std::find(choices.begin(), choices.end(), text.front()) == choices.end()) return 0;
   const char taken = text.front();
   text.remove_prefix(1);
   return taken;
@@ -50,6 +50,25 @@ bool parseFraction(std::string_view text, mpq_ptr value) {
   return true;
 }
 
+/// The common case, which needs no more than machine integers: few digits, at most a point, and nothing else.
+bool parseShortDecimal(std::string_view text, Rational& value) {
+  const bool negative = takeOneOf(text, "+-") == '-';
+  const std::string_view digits = takeDigits(text);
+  const std::string_view decimals = takeOneOf(text, ".") != 0 ? takeDigits(text) : std::string_view();
+  const std::size_t length = digits.size() + decimals.size();
+  if (!text.empty() || length == 0 || length > std::numeric_limits<std::int64_t>::digits10) return false;
+
+  std::int64_t numerator = 0;
+  std::int64_t denominator = 1;
+  for (const char digit : digits) numerator = 10 * numerator + (digit - '0');
+  for (const char digit : decimals) {
+    numerator = 10 * numerator + (digit - '0');
+    denominator *= 10;
+  }
+  value.setToFraction(negative ? -numerator : numerator, denominator);
+  return true;
+}
+
 bool parseDecimal(std::string_view text, mpq_ptr value) {
   const bool negative = takeOneOf(text, "+-") == '-';
   std::string digits(takeDigits(text));
@@ -76,8 +95,11 @@ bool parseDecimal(std::string_view text, mpq_ptr value) {
 }  // namespace
 
 bool parseRationalText(std::string_view text, Rational& value) {
+  if (parseShortDecimal(text, value)) return true;
   const bool decimal = text.find('/') == std::string_view::npos && text.find_first_of(".eE") != std::string_view::npos;
-  return decimal ? parseDecimal(text, value.asMutableMpq()) : parseFraction(text, value.asMutableMpq());
+  const bool parsed = (decimal ? parseDecimal : parseFraction)(text, value.asMutableMpq());
+  value.compact();
+  return parsed;
 }
 
 bool Rational::setFromText(const char* text) {

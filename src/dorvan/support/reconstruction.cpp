@@ -1,23 +1,11 @@
 #include "dorvan/support/reconstruction.h"
 
+#include "dorvan/support/integer.h"
+
 namespace dorvan {
 namespace {
 
 constexpr unsigned long SMALLEST_BOUND = 1UL << 24;
-
-/// Owns a GMP integer, which starts as 0.
-class Integer {
-public:
-  Integer() { mpz_init(value_); }
-  Integer(const Integer&) = delete;
-  Integer& operator=(const Integer&) = delete;
-  ~Integer() { mpz_clear(value_); }
-
-  operator mpz_ptr() { return value_; }
-
-private:
-  mpz_t value_;
-};
 
 /// Reconstructs the entries of one vector, keeping track of their common denominator.
 class Reconstructor {
@@ -35,6 +23,7 @@ public:
   bool reconstruct(Rational& entry) {
     if (withinBound(mpq_denref(entry.asMpq()))) return true;
     replaceByConvergent(entry.asMutableMpq());
+    entry.compact();
     mpz_lcm(commonDenominator_, commonDenominator_, mpq_denref(entry.asMpq()));
     return withinBound(commonDenominator_);
   }

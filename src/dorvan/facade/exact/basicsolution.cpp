@@ -2,6 +2,7 @@
 // the unit vector for a basic row, so what is solved for there is -s.
 
 #include "dorvan/facade/exact/shortcuts.h"
+#include "dorvan/support/rationalsum.h"
 
 namespace dorvan {
 namespace {
@@ -40,8 +41,10 @@ public:
     x = nonbasicValues(work.cols);
     s = nonbasicValues(work.rows);
     DVectorBase<Rational> rhs(s);
-    for (int j = 0; j < x.dimension(); ++j)
-      if (!x[j].isZero()) rhs.subtractScaled(x[j], work.lp.colVector(j));
+    for (int i = 0; i < order; ++i) {
+      sum.addProduct(work.lp.rowVector(i), x);
+      sum.subtractFrom(rhs[i]);
+    }
 
     DVectorBase<Rational> basicValues(order);
     work.limitFactorTime();
@@ -69,9 +72,12 @@ public:
     if (!finishSolve("dual")) return false;
 
     candidate.reducedCosts.setDimension(work.cols.count());
-    for (int j = 0; j < work.cols.count(); ++j)
-      if (work.cols.status[j] != VarStatus::BASIC)
-        candidate.reducedCosts[j] = work.lp.objectiveAt(j) - y * work.lp.colVector(j);
+    for (int j = 0; j < work.cols.count(); ++j) {
+      if (work.cols.status[j] == VarStatus::BASIC) continue;
+      candidate.reducedCosts[j] = work.lp.objectiveAt(j);
+      sum.addProduct(work.lp.colVector(j), y);
+      sum.subtractFrom(candidate.reducedCosts[j]);
+    }
     return true;
   }
 
@@ -111,6 +117,7 @@ private:
   ExactWorkspace& work;
   const Array<int>& basic;
   const int order;
+  RationalSum sum;
 };
 
 void markFixed(Variables& variables) {

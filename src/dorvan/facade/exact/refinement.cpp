@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "dorvan/facade/exact/shortcuts.h"
+#include "dorvan/support/rationalsum.h"
 #include "dorvan/support/scopeguard.h"
 
 namespace dorvan {
@@ -186,7 +187,9 @@ Refinement::Shortcut Refinement::tryFactorization() {
 }
 
 SolverStatus Refinement::finish(SolverStatus status) {
-  sol.primalObjective = sol.primalValues * work.lp.maxObjectiveVector();
+  RationalSum sum;
+  for (int j = 0; j < work.cols.count(); ++j) sum.addProduct(work.lp.maxObjectiveAt(j), sol.primalValues[j]);
+  sum.moveTo(sol.primalObjective);
   if (!work.maximizing()) sol.primalObjective.negate();
   sol.primalObjective += work.lp.objOffset();
   sol.dualObjective = sol.primalObjective;
