@@ -18,11 +18,8 @@ inline void subtractLine(R* __restrict x, Operand<R> factor, Line<R> line) {
   for (int j = 0; j < line.length; ++j) subtractProduct(x[line.idx[j]], factor, line.val[j]);
 }
 
-template <class R>
-using DotProductSum = std::conditional_t<isExact<R>, RationalSum, double>;
-
-/// target -= line . x. The exact dense solves gather each entry like this, where the floating-point ones scatter, so
-/// that a fraction is reduced once and not after every term.
+/// target -= line . x. The second half of an exact dense solve gathers each entry like this, where floating point
+/// scatters: the entries of x then share their denominator, so it pays to reduce the sum once and not after every term.
 inline void subtractDotProduct(Rational& target, Line<Rational> line, const Rational* x, RationalSum& sum) {
   for (int j = 0; j < line.length; ++j) sum.addProduct(line.val[j], x[line.idx[j]]);
   sum.subtractFrom(target);

@@ -56,15 +56,9 @@ bool CLUFactorBase<R>::abandonAtTimeLimit(R* b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithL(R* b) {
-  if constexpr (isExact<R>) {
-    RationalSum sum;
-    for (int position = l.firstPosition + 1; position < dimension; ++position)
-      subtractDotProduct(b[l.rowOrder[position]], l.rowAt(position), b, sum);
-  } else {
-    for (int k = 0; k < l.factorVectors; ++k) {
-      Operand value = b[l.vectorRow[k]];
-      if (!isZero(value)) subtractLine<R>(b, value, l.vector(k));
-    }
+  for (int k = 0; k < l.factorVectors; ++k) {
+    Operand value = b[l.vectorRow[k]];
+    if (!isZero(value)) subtractLine<R>(b, value, l.vector(k));
   }
   if (usesEtas()) return;
   R sum = 0;
@@ -132,7 +126,7 @@ void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithU(R* x, R* b) {
-  [[maybe_unused]] DotProductSum<R> sum;
+  [[maybe_unused]] std::conditional_t<isExact<R>, RationalSum, double> sum;
   for (int position = positionCount() - 1; position >= 0; --position) {
     const int row = pivotRowAt[position];
     if (row == vacant) continue;

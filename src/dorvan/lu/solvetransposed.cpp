@@ -122,20 +122,17 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
 
 template <class R>
 void CLUFactorBase<R>::solveWithUTransposed(R* x, R* b, bool checked) {
-  [[maybe_unused]] DotProductSum<R> sum;
   for (int position = 0, end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
-    if (col == vacant) continue;
-    if constexpr (isExact<R>) subtractDotProduct(b[col], u.col.line(col), x, sum);
-    if (isZero(b[col])) continue;
+    if (col == vacant || isZero(b[col])) continue;
     const int row = pivotRowAt[position];
-    if constexpr (isExact<R>) {
-      takeProduct(x[row], b[col], diag[row]);
-    } else if (checked) {
-      substituteChecked(x[row], b, col, diag[row], u.row.line(row));
-    } else {
-      substitute(x[row], b, col, diag[row], u.row.line(row));
+    if constexpr (!isExact<R>) {
+      if (checked) {
+        substituteChecked(x[row], b, col, diag[row], u.row.line(row));
+        continue;
+      }
     }
+    substitute(x[row], b, col, diag[row], u.row.line(row));
   }
 }
 
