@@ -107,6 +107,34 @@ void checkAgainstModel() {
   }
 }
 
+TEST(SSVector, ACoverChangesNoResult) {
+  constexpr int dimension = 5000;
+  std::mt19937 random(3);
+  SSVector v(dimension);
+  // The sizes reach both ways of sorting a cover, and one that is too large to keep.
+  for (const int coverSize : {0, 3, 200, 2000}) {
+    for (const bool changed : {false, true}) {
+      std::vector<double> model(dimension);
+      for (int k = 0; k < coverSize; ++k) {
+        const int i = v.indexData()[k] = k == 2 ? v.indexData()[0] : static_cast<int>(random() % dimension);
+        model[i] = k % 5 == 1 ? 0 : 2;
+        v.data()[i] = k % 5 == 1 ? 1e-30 : 2;
+      }
+      v.markCovered(coverSize);
+      EXPECT_FALSE(v.isSetUp());
+      if (changed) v.setEntry(17, model[17] = 4);
+
+      SSVector cleared = v;
+      cleared.zeroAll();
+      EXPECT_TRUE(matches(cleared, std::vector<double>(dimension)));
+      v.buildIndex();
+      EXPECT_TRUE(matches(v, model));
+      EXPECT_TRUE(std::ranges::is_sorted(v.indices()));
+      v.zeroAll();
+    }
+  }
+}
+
 TEST(SSVector, FollowsADenseVectorThroughRandomChanges) {
   checkAgainstModel<double>();
   checkAgainstModel<Rational>();

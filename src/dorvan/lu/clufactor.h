@@ -10,6 +10,8 @@
 // Every solve consumes its right side, leaving it all zero, and expects its result to be all zero. No solve allocates.
 // The `eps` of an operation is its zero tolerance; the exact engine ignores it.
 
+#include <optional>
+
 #include "dorvan/lu/arithmetic.h"
 #include "dorvan/lu/factorstatus.h"
 #include "dorvan/lu/files.h"
@@ -39,6 +41,8 @@ struct System {
   Listed<R> x;
   Listed<R> b;
   double eps = 0.0;
+  /// A solve that leaves x unlisted may still know where its nonzeros are: among this many indices of `x.idx`.
+  std::optional<int> cover{};
 };
 
 /// The positions of U have a vacancy before each block of this many pivots. An update that moves a pivot further back
@@ -278,7 +282,7 @@ private:
   void finishLDensely(double eps, Listed& b, int position);
   void finishUDensely(double eps, Listed& x, R* b, int position);
   void finishLTransposedDensely(R* x, int position);
-  void solveWithLTransposedFromList(const Listed& x);
+  void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
   void solveTransposedDenseUpToL(R* x, R* b);
   void solveTransposedUpToL(System& system);

@@ -48,6 +48,7 @@ void acceptList(SSVectorBase<R>& x, const lu::System<R>& system, bool trusted) {
 template <class R>
 void acceptTransposed(SSVectorBase<R>& x, const lu::System<R>& system) {
   acceptList(x, system, system.x.count > 0);
+  if (system.cover) x.markCovered(*system.cover);
 }
 
 }  // namespace

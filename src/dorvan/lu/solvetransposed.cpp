@@ -93,7 +93,7 @@ void CLUFactorBase<R>::solveTransposed(System& system) {
   solveTransposedUpToL(system);
   if (!isExact<R> && system.x.count + l.factorVectors > denseLShare * dimension) {
     solveWithLTransposedFromList(system.x);
-    system.x.count = 0;
+    system.cover = std::exchange(system.x.count, 0);
   } else {
     solveWithLTransposedSparse(system.eps, system.x);
   }
@@ -115,9 +115,17 @@ void CLUFactorBase<R>::solveTransposedUpToL(System& system) {
 template <class R>
 void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
   if (usesEtas()) applyEtasTransposedSparse(system.eps, system.b);
-  solveWithUTransposedSparseUnlisted(system);
-  if (!usesEtas()) applyRowEtasTransposedUnlisted(system.x.val);
-  solveWithLTransposedUnlisted(system.x.val);
+  const bool wantsCover = system.x.idx != nullptr;
+  wantsCover ? solveWithUTransposedSparse(system) : solveWithUTransposedSparseUnlisted(system);
+  if (wantsCover && system.x.count < denseLShare * dimension) {
+    if (!usesEtas()) applyRowEtasTransposedSparse(0.0, system.x);
+    solveWithLTransposedFromList(system.x);
+    system.cover = system.x.count;
+  } else {
+    if (!usesEtas()) applyRowEtasTransposedUnlisted(system.x.val);
+    solveWithLTransposedUnlisted(system.x.val);
+  }
+  system.x.count = 0;
 }
 
 template <class R>
@@ -220,21 +228,39 @@ void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
   }
 }
 
-/// The arithmetic of the dense pass, but for as long as x stays very sparse its list spares the search for nonzeros.
+/// The arithmetic of the dense pass, but for as long as x stays sparse its list spares the search for nonzeros. The
+/// list that results covers the nonzeros, in no particular order.
 template <class R>
-void CLUFactorBase<R>::solveWithLTransposedFromList(const Listed& x) {
-  const auto isVerySparse = [this](int count, int position) { return count < (position - l.firstPosition) / 32; };
-  int position = dimension;
-  if (isVerySparse(x.count, position)) {
-    MaxHeap pending(heapStorage);
-    pushAll(pending, x, l.rowPosition.data());
-    do {
-      if (pending.isEmpty()) return;
-      position = popMaxHeap(pending);
-      subtractLine<R>(x.val, x.val[l.rowOrder[position]], l.rowAt(position), pending, l.rowPosition.data(), 0.0);
-    } while (isVerySparse(pending.size(), position));
+void CLUFactorBase<R>::solveWithLTransposedFromList(Listed& x) {
+  R* const values = x.val;
+  int* const list = x.idx;
+  const int* const positionOf = l.rowPosition.data();
+  const int first = l.firstPosition;
+  MaxHeap pending(heapStorage);
+  int count = 0;
+  for (int j = 0, listed = x.count; j < listed; ++j) {
+    const int row = list[j];
+    if (positionOf[row] >= first) {
+      pushMaxHeap(pending, positionOf[row]);
+    } else {
+      list[count++] = row;
+    }
   }
-  finishLTransposedDensely(x.val, position - 1);
+
+  while (!pending.isEmpty() && !hasTurnedDense(pending.size(), pending.top() - first)) {
+    const int position = popMaxHeap(pending);
+    const int row = list[count++] = l.rowOrder[position];
+    subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
+  }
+  if (!pending.isEmpty()) {
+    const int last = pending.top();
+    finishLTransposedDensely(values, last);
+    for (int position = first; position <= last; ++position) {
+      list[count] = l.rowOrder[position];
+      count += !isZero(values[list[count]]);
+    }
+  }
+  x.count = count;
 }
 
 template <class R>

@@ -1,5 +1,7 @@
 #include "dorvan/pricing/autopr.h"
 
+#include <utility>
+
 #include "dorvan/simplex/solver.h"
 
 namespace dorvan {
@@ -23,27 +25,36 @@ void DvnAutoPR::setTolerance(double value) {
   pricingTolerance = value;
 }
 
+// Computed weights cost a solve for each basis position, and are often wasted: the solver prepares its pricer twice
+// before a pass, and the first choice of a new solve returns to Devex.
+void DvnAutoPR::prepareForType(AlgorithmType type) {
+  if (!steepActive) return devexPricer.prepareForType(type);
+  steepExPricer.announceRestart();
+  steepRestartDue = true;
+}
+
 void DvnAutoPR::prepareForRepresentation(Representation representation) {
   steepExPricer.prepareForRepresentation(representation);
   devexPricer.prepareForRepresentation(representation);
 }
 
 int DvnAutoPR::chooseLeaving() {
-  switchIfDue(AlgorithmType::LEAVE);
+  prepareChoice(AlgorithmType::LEAVE);
   return active().chooseLeaving();
 }
 
 DvnId DvnAutoPR::chooseEntering() {
-  switchIfDue(AlgorithmType::ENTER);
+  prepareChoice(AlgorithmType::ENTER);
   return active().chooseEntering();
 }
 
-void DvnAutoPR::switchIfDue(AlgorithmType type) {
-  const bool isLongSolve = solver->iterations() >= switchThreshold;
-  if (steepActive == isLongSolve) return;
-  steepActive = isLongSolve;
-  active().prepareForType(type);
-  log(solver->messageOut, DvnOut::NORMAL, " --- active pricer: ", active().name(), '\n');
+void DvnAutoPR::prepareChoice(AlgorithmType type) {
+  if (steepActive != (solver->iterations() >= switchThreshold)) {
+    steepActive = !steepActive;
+    prepareForType(type);
+    log(solver->messageOut, DvnOut::NORMAL, " --- active pricer: ", active().name(), '\n');
+  }
+  if (std::exchange(steepRestartDue, false) && steepActive) steepExPricer.restart(type);
 }
 
 }  // namespace dorvan

@@ -14,7 +14,7 @@ public:
   void attachSolver(DvnSolver* newSolver) override;
   void detachSolver() override;
   void setTolerance(double value) override;
-  void prepareForType(AlgorithmType type) override { active().prepareForType(type); }
+  void prepareForType(AlgorithmType type) override;
   void prepareForRepresentation(Representation representation) override;
 
   int chooseLeaving() override;
@@ -28,11 +28,12 @@ private:
   static constexpr int switchThreshold = 10000;  ///< iterations
 
   DvnPricer& active() { return steepActive ? static_cast<DvnPricer&>(steepExPricer) : devexPricer; }
-  void switchIfDue(AlgorithmType type);
+  void prepareChoice(AlgorithmType type);
 
   DvnDevexPR devexPricer;
   DvnSteepExPR steepExPricer;
   bool steepActive = false;
+  bool steepRestartDue = false;  ///< announced, but put off until a choice needs the weights
 };
 
 }  // namespace dorvan

@@ -40,15 +40,21 @@ void DvnSteepPR::resetScratch() {
 }
 
 void DvnSteepPR::prepareForType(AlgorithmType type) {
-  if (weightStart == QUICK) {
+  announceRestart();
+  restart(type);
+}
+
+void DvnSteepPR::announceRestart() const {
+  if (weightStart == COMPUTED) log(solver->messageOut, DvnOut::NORMAL, " --- initializing steepest edge multipliers\n");
+}
+
+void DvnSteepPR::restart(AlgorithmType type) {
+  if (weightStart == QUICK)
     fillMissingWeights(type);
-  } else {
-    log(solver->messageOut, DvnOut::NORMAL, " --- initializing steepest edge multipliers\n");
-    if (type == AlgorithmType::ENTER)
-      computeEnteringWeights();
-    else
-      computeLeavingWeights();
-  }
+  else if (type == AlgorithmType::ENTER)
+    computeEnteringWeights();
+  else
+    computeLeavingWeights();
   weightsValid = true;
 
   scratchRhs.setEpsilon(solver->epsilon());
@@ -79,6 +85,7 @@ void DvnSteepPR::computeLeavingWeights() {
   SSVectorBase<double> inverseRow(solver->dimension(), solver->epsilon());
   for (int i = solver->dimension() - 1; i >= 0; --i) {
     solver->solveTransposed(inverseRow, solver->unitVectors[i]);
+    inverseRow.buildIndex();
     coVectorWeights[i] = inverseRow.squaredNorm();
   }
 }

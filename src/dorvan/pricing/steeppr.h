@@ -25,6 +25,9 @@ public:
   void detachSolver() override;
   void prepareForType(AlgorithmType type) override;
   void prepareForRepresentation(Representation) override;
+  /// The two halves of prepareForType(): its message, and its work.
+  void announceRestart() const;
+  void restart(AlgorithmType type);
 
   int chooseLeaving() override;
   void afterLeave(int position, const DvnId& leftId) override;

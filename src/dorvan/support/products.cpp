@@ -7,6 +7,21 @@
 #include "dorvan/support/svset.h"
 
 namespace dorvan {
+namespace {
+
+/// The member that the k-th of the listed positions names. In a large matrix both a member and its entries miss the
+/// cache, so those of later positions are requested now.
+inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A, std::span<const int> listed,
+                                                     std::size_t k) {
+  constexpr std::size_t lookAhead = 8;
+  if (k + 2 * lookAhead < listed.size()) {
+    __builtin_prefetch(&A.memberAt(listed[k + 2 * lookAhead]));
+    __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
+  }
+  return A.memberAt(listed[k]);
+}
+
+}  // namespace
 
 template <class R>
 void SSVectorBase<R>::setToProduct(const SVSetBase<R>& A, const SSVectorBase& x) {
@@ -57,10 +72,11 @@ void SSVectorBase<R>::setToProductIndexed(const SVSetBase<R>& A, const SSVectorB
       count += values[index] != 0;
     }
   }
-  for (const int i : x.indices().subspan(1)) {
-    const double factor = x[i];
+  const std::span<const int> sources = x.indices();
+  for (std::size_t k = 1; k < sources.size(); ++k) {
+    const double factor = x[sources[k]];
     if (!(std::abs(factor) > tolerance)) continue;
-    for (const auto [value, index] : A.memberAt(i)) {
+    for (const auto [value, index] : memberWithPrefetch(A, sources, k)) {
       const double old = values[index];
       const double sum = old + factor * value;
       values[index] = sum == 0 ? CANCELLED : sum;
@@ -95,9 +111,28 @@ void SSVectorBase<R>::setToProductSettingUp(const SVSetBase<R>& A, SSVectorBase&
 template <class R>
 void SSVectorBase<R>::addProductWithoutList(const SVSetBase<R>& A, const SSVectorBase& x) {
   double* const values = this->values_;
-  for (const int i : x.indices()) {
-    const double factor = x[i];
-    for (const auto [value, index] : A.memberAt(i)) values[index] += factor * value;
+  const std::span<const int> sources = x.indices();
+  std::size_t k = 0;
+
+  // As long as few positions are touched they are noted, so that buildIndex() need not search for them.
+  if (setUp_) {
+    int* const touched = indexData();
+    int count = size();
+    for (const int limit = largestUsefulCover(); k < sources.size(); ++k) {
+      const SVectorBase<double>& member = memberWithPrefetch(A, sources, k);
+      if (count + member.size() > limit) break;
+      const double factor = x[sources[k]];
+      for (const auto [value, index] : member) {
+        values[index] += factor * value;
+        touched[count++] = index;
+      }
+    }
+    if (k == sources.size()) return markCovered(count);
+  }
+
+  for (; k < sources.size(); ++k) {
+    const double factor = x[sources[k]];
+    for (const auto [value, index] : memberWithPrefetch(A, sources, k)) values[index] += factor * value;
   }
   markNotSetUp();
 }

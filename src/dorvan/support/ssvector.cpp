@@ -66,6 +66,7 @@ void SSVectorBase<R>::loadFromSparse(const SVectorBase<R>& source) {
 
 template <class R>
 void SSVectorBase<R>::setDimension(int dimension) {
+  coverSize_ = NO_COVER;
   if (dimension < this->dimension_) {
     for (int k = size() - 1; k >= 0; --k) {
       if (indexAt(k) >= dimension) list_.removeAt(k);
@@ -84,6 +85,7 @@ void SSVectorBase<R>::setEpsilon(R epsilon) {
 template <class R>
 void SSVectorBase<R>::setEntry(int i, R x) {
   R& entry = VectorBase<R>::operator[](i);
+  coverSize_ = NO_COVER;
   if (setUp_ && (entry == 0 || x == 0)) {
     if (const int k = positionOf(i); k >= 0) {
       if (x == 0) list_.removeAt(k);
@@ -97,7 +99,44 @@ void SSVectorBase<R>::setEntry(int i, R x) {
 }
 
 template <class R>
+void SSVectorBase<R>::sortCover() {
+  int* const first = indexData();
+  int* next = first;
+  const int words = this->dimension_ / 64 + 1;
+  if (coverSize_ < words / 16) {
+    std::sort(first, first + coverSize_);
+    next = std::unique(first, first + coverSize_);
+  } else {
+    sortingBits_.resize(words);
+    std::uint64_t* const bits = sortingBits_.data();
+    for (const unsigned i : cover()) bits[i / 64] |= std::uint64_t{1} << i % 64;
+    for (int word = 0; word < words; ++word) {
+      for (auto rest = std::exchange(bits[word], 0); rest != 0; rest &= rest - 1) {
+        *next++ = word * 64 + std::countr_zero(rest);
+      }
+    }
+  }
+  coverSize_ = static_cast<int>(next - first);
+}
+
+template <class R>
+void SSVectorBase<R>::listCoveredAbove(const R& tolerance) {
+  sortCover();
+  R* const values = this->values_;
+  int* const listed = indexData();
+  int count = 0;
+  for (const int i : cover()) {
+    const bool keep = !(dvnAbs(values[i]) <= tolerance);
+    zeroUnless(keep, values[i]);
+    listed[count] = i;
+    count += keep;
+  }
+  markSetUp(count);
+}
+
+template <class R>
 void SSVectorBase<R>::listAbove(R tolerance) {
+  if (coverSize_ != NO_COVER) return listCoveredAbove(tolerance);
   R* const values = this->values_;
   int* const listed = indexData();
   const int dimension = this->dimension_;
@@ -164,6 +203,7 @@ template <class R>
 SSVectorBase<R>& SSVectorBase<R>::addScaled(R x, const SVectorBase<R>& v) {
   if (!setUp_) {
     VectorBase<R>::addScaled(std::move(x), v);
+    markNotSetUp();
     return *this;
   }
   bool anyCancelled = false;
@@ -186,6 +226,7 @@ SSVectorBase<R>& SSVectorBase<R>::addScaled(R x, const SVectorBase<R>& v) {
 template <class R>
 SSVectorBase<R>& SSVectorBase<R>::operator+=(const SSVectorBase& v) {
   VectorBase<R>::operator+=(v);
+  coverSize_ = NO_COVER;
   if (setUp_) listAbove(epsilon_);
   return *this;
 }
@@ -193,6 +234,7 @@ SSVectorBase<R>& SSVectorBase<R>::operator+=(const SSVectorBase& v) {
 template <class R>
 SSVectorBase<R>& SSVectorBase<R>::operator-=(const SSVectorBase& v) {
   VectorBase<R>::operator-=(v);
+  coverSize_ = NO_COVER;
   if (setUp_) listAbove(epsilon_);
   return *this;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cassert>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -23,7 +24,7 @@ class SVSetBase;
 ///     for (const int i : v.indices()) use(v[i]);
 ///
 /// Code that writes the values itself, through data() or as a VectorBase, must then either call markNotSetUp(), or
-/// write the list through indexData() and call markSetUp().
+/// write the list through indexData() and call markSetUp() or markCovered().
 template <class R>
 class SSVectorBase : public DVectorBase<R> {
 public:
@@ -64,8 +65,18 @@ public:
   void markSetUp(int count) {
     list_.setSize(count);
     setUp_ = true;
+    coverSize_ = NO_COVER;
   }
-  void markNotSetUp() { setUp_ = false; }
+  void markNotSetUp() {
+    setUp_ = false;
+    coverSize_ = NO_COVER;
+  }
+  /// Not set up either, but all nonzeros are known to be among the first `count` positions of indexData(), which may
+  /// repeat. That changes no result. It spares zeroAll() and buildIndex() their pass over the whole dimension.
+  void markCovered(int count) {
+    setUp_ = false;
+    coverSize_ = count <= largestUsefulCover() ? count : NO_COVER;
+  }
   /// Lists the nonzeros in ascending order, unless the vector is set up already. A NaN is listed.
   void buildIndex() {
     if (!setUp_) listAbove(epsilon_);
@@ -100,6 +111,8 @@ public:
   void zeroAll() {
     if (setUp_) {
       for (const int i : list_) this->values_[i] = 0;
+    } else if (coverSize_ != NO_COVER) {
+      for (const int i : cover()) this->values_[i] = 0;
     } else {
       VectorBase<R>::zeroAll();
     }
@@ -154,6 +167,14 @@ private:
   /// question as "is it nonzero?", and needs no search. It outlives the operation only when epsilon() is smaller.
   static constexpr double CANCELLED = 1e-100;
 
+  static constexpr int NO_COVER = -1;
+  /// Beyond this size, a pass over all values in order is faster than visiting the cover.
+  int largestUsefulCover() const { return this->dimension_ / 8; }
+  std::span<const int> cover() const { return {indexData(), static_cast<std::size_t>(coverSize_)}; }
+  /// Puts the cover in ascending order, without repetitions.
+  void sortCover();
+  void listCoveredAbove(const R& tolerance);
+
   /// Builds the list from the values, zeroing those of magnitude at most `tolerance`.
   void listAbove(R tolerance);
   /// Zeroes and unlists the listed entries that do not exceed epsilon(), keeping the order of the others.
@@ -163,6 +184,8 @@ private:
   DIdxSet list_;
   R epsilon_{};
   bool setUp_ = true;
+  int coverSize_ = NO_COVER;
+  Array<std::uint64_t> sortingBits_;  ///< one for each position, all clear between operations
 };
 
 }  // namespace dorvan
