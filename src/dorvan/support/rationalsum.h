@@ -8,9 +8,9 @@ namespace dorvan {
 
 /// A sum of products that is brought to lowest terms only once, when it is taken.
 ///
-/// Nearly all the cost of exact arithmetic lies in greatest common divisors, and a Rational needs several for each term.
-/// Here the terms are merely put on a common denominator. That is cheap, since the entries of a solution share most of
-/// theirs. Keep one object for many sums: its storage is reused.
+/// Nearly all the cost of exact arithmetic lies in greatest common divisors, and a Rational needs several for each
+/// term. Here the terms are merely put on a common denominator. That is cheap, since the entries of a solution share
+/// most of theirs. Keep one object for many sums: its storage is reused.
 class RationalSum {
 public:
   void add(const Rational& a) { addProduct(a, Rational::constPlusOne); }

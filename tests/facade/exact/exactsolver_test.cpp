@@ -43,7 +43,8 @@ RationalLp awkwardLp(unsigned seed) {
 AssertionResult holdsBoth(Dorvan& facade, const RationalLp& lp) {
   if (AssertionResult real = holdsProblem(facade, DvnLPBase<double>(lp)); !real) return real << " in the real LP";
   const ExactWorkspace work(facade);
-  const auto same = [](const Variables& variables, const LPVectorSet<Rational>& held, const LPVectorSet<Rational>& set) {
+  const auto same = [](const Variables& variables, const LPVectorSet<Rational>& held,
+                       const LPVectorSet<Rational>& set) {
     if (held.memberCount() != set.memberCount() || std::ssize(variables.kinds) != set.memberCount()) return false;
     for (int k = 0; k < set.memberCount(); ++k) {
       if (held.lowerLimits[k] != set.lowerLimits[k] || held.upperLimits[k] != set.upperLimits[k] ||
@@ -251,7 +252,8 @@ TEST(ExactSolver, EachSettingShowsInTheLog) {
   EXPECT_THAT(logOf("bool:ratrec=false real:maxscaleincr=1000"), HasSubstr("Scaling primal by 1024.\n"));
   EXPECT_THAT(logOf("bool:ratrec=false real:maxscaleincr=1000 bool:powerscaling=false"),
               HasSubstr("Scaling primal by 1000.\n"));
-  EXPECT_THAT(logOf("bool:lifting=true"), HasSubstr("Added 1 columns and 1 rows to reduce large matrix coefficients\n."));
+  EXPECT_THAT(logOf("bool:lifting=true"),
+              HasSubstr("Added 1 columns and 1 rows to reduce large matrix coefficients\n."));
   EXPECT_THAT(logOf("bool:eqtrans=true"), HasSubstr("Added 2 slack columns to transform rows to equality form.\n"));
   EXPECT_THAT(logOf("real:objlimit_lower=5"), HasSubstr("Deactivating objective limit.\n"));
 }

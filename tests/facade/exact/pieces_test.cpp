@@ -115,16 +115,16 @@ TEST(Reconstruction, AcceptsNothingButAnOptimum) {
     Rational x, y, dual0, dual1;
     VarStatus row0;
     const char* output;
-  } cases[] = {{x, y, quarter, quarter, ON_UPPER, ""},
-               {x, y, quarter, quarter, BASIC, "Warning: Reconstructed solution not basic.\n"},
-               {-1, y, quarter, quarter, ON_UPPER, "Reconstructed solution primal infeasible (1).\n"},
-               {1, y, quarter, quarter, ON_UPPER, "Reconstructed solution primal infeasible (4).\n"},
-               {x, y, -quarter, quarter, ON_UPPER, "Reconstructed solution dual infeasible (1).\n"},
-               {x, 0, quarter, quarter, ON_UPPER, "Reconstructed solution dual infeasible (2).\n"},
-               {x, y, 1, 1, ON_UPPER, "Reconstructed solution dual infeasible (3).\n"},
-               {x, y, 0, 0, ON_UPPER, "Reconstructed solution dual infeasible (4).\n"},
-               {fraction(1, 65521), fraction(1, 65519), 0, 0, ON_UPPER,
-                "Rational reconstruction of primal solution failed.\n"}};
+  } cases[] = {
+      {x, y, quarter, quarter, ON_UPPER, ""},
+      {x, y, quarter, quarter, BASIC, "Warning: Reconstructed solution not basic.\n"},
+      {-1, y, quarter, quarter, ON_UPPER, "Reconstructed solution primal infeasible (1).\n"},
+      {1, y, quarter, quarter, ON_UPPER, "Reconstructed solution primal infeasible (4).\n"},
+      {x, y, -quarter, quarter, ON_UPPER, "Reconstructed solution dual infeasible (1).\n"},
+      {x, 0, quarter, quarter, ON_UPPER, "Reconstructed solution dual infeasible (2).\n"},
+      {x, y, 1, 1, ON_UPPER, "Reconstructed solution dual infeasible (3).\n"},
+      {x, y, 0, 0, ON_UPPER, "Reconstructed solution dual infeasible (4).\n"},
+      {fraction(1, 65521), fraction(1, 65519), 0, 0, ON_UPPER, "Rational reconstruction of primal solution failed.\n"}};
   for (const auto& c : cases) {
     ExactFacade facade(cornerLp());
     ExactWorkspace work(facade);

@@ -75,7 +75,7 @@ private:
   DSVectorBase<Rational> correction;
 
   Rational bestViolation;
-  int fruitlessRounds = 0;  ///< since it last improved
+  int fruitlessRounds = 0;       ///< since it last improved
   Rational errorCorrection = 2;  ///< how much worse than its violation the solution is assumed to be
   int nextRatrecRefinement = 0;
   int stallCount = 0;             ///< corrections in a row that needed no pivot
