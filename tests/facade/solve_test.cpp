@@ -242,6 +242,10 @@ TEST(Reports, DescribeTheSolveOrItsAbsence) {
                                            HasSubstr("  Objective value   : -\nViolations (real)   : \n"
                                                      "  Max/sum bound     : - / -\n"),
                                            HasSubstr("  Factor. frequency : -\n"), Not(HasSubstr("%"))));
+  std::ostringstream plain, decomposing;
+  TestFacade(smallLp()).reportStatistics(plain);
+  TestFacade(smallLp(), "bool:decompositiondualsimplex=true").reportStatistics(decomposing);
+  EXPECT_EQ(decomposing.str(), plain.str()) << "before its first solve the decomposition describes the problem itself";
 
   facade.solveProblem();
   EXPECT_THAT(facade.takeOutput(), testing::AllOf(HasSubstr("\nDorvan status       : problem is solved [optimal]\n"),
