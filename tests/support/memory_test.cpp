@@ -50,5 +50,15 @@ TEST(Memory, AFailedResizeLeavesTheBlockToItsOwner) {
   std::free(numbers);
 }
 
+TEST(Memory, AnArrayResizedExactlyTakesNoRoomBeyondItsSize) {
+  Array<double> values(1000, 1.0);
+  resizeExactly(values, 1500);
+  EXPECT_EQ(values.capacity(), 1500u);
+  EXPECT_EQ(values[999], 1.0);
+  EXPECT_EQ(values[1499], 0.0);
+  resizeExactly(values, 10);
+  EXPECT_EQ(values.size(), 10u);
+}
+
 }  // namespace
 }  // namespace dorvan

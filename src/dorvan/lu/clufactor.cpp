@@ -43,11 +43,11 @@ void CLUFactorBase<R>::freeArrays() {
 
 template <class R>
 void CLUFactorBase<R>::allocateArrays() {
-  diag.resize(dimension);
-  work.resize(dimension);
-  indexScratch.resize(dimension + 1);
-  l.rowOrder.resize(dimension);
-  l.rowPosition.resize(dimension);
+  resizeExactly(diag, dimension);
+  resizeExactly(work, dimension);
+  resizeExactly(indexScratch, dimension + 1);
+  resizeExactly(l.rowOrder, dimension);
+  resizeExactly(l.rowPosition, dimension);
   if (l.begin.empty()) l.begin.push_back(0);
   clearPermutations();
   heapStorage.reset(positionCount());
@@ -66,10 +66,10 @@ void CLUFactorBase<R>::clearPermutations() {
 template <class R>
 void CLUFactorBase<R>::WorkData::init(int n) {
   stage = 0;
-  activeCount.resize(n);
-  mark.resize(n);
-  row.resize(n);
-  boundIsKnown.resize(n);
+  resizeExactly(activeCount, n);
+  resizeExactly(mark, n);
+  resizeExactly(row, n);
+  resizeExactly(boundIsKnown, n);
 }
 
 template <class R>
@@ -97,8 +97,8 @@ template <class R>
 void CLUFactorBase<R>::reserveLFile(int size) {
   if (static_cast<std::size_t>(size) <= l.idx.size()) return;
   const std::size_t capacity = l.idx.size() / 5 + size;
-  l.val.resize(capacity);
-  l.idx.resize(capacity);
+  resizeExactly(l.val, capacity);
+  resizeExactly(l.idx, capacity);
 }
 
 template <class R>

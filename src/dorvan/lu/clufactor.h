@@ -11,6 +11,7 @@
 // The `eps` of an operation is its zero tolerance; the exact engine ignores it.
 
 #include <optional>
+#include <utility>
 
 #include "dorvan/lu/arithmetic.h"
 #include "dorvan/lu/factorstatus.h"
@@ -225,6 +226,16 @@ private:
 
     void init(int n);
     void clear() { *this = WorkData(); }
+    /// Only a factorization uses the arrays. Between two of them their memory serves the updates and the solution.
+    void releaseArrays() {
+      WorkData empty;
+      std::swap(activeCount, empty.activeCount);
+      std::swap(mark, empty.mark);
+      std::swap(row, empty.row);
+      std::swap(boundIsKnown, empty.boundIsKnown);
+      std::swap(rowCountRing, empty.rowCountRing);
+      std::swap(colCountRing, empty.colCountRing);
+    }
 
     int stage = 0;  ///< the pivots made so far
     double pivotEps = 0.0;

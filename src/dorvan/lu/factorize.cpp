@@ -49,6 +49,7 @@ void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps
     releaseCountRings();
   }
   l.factorVectors = l.vectorCount;
+  data.releaseArrays();
 
   if (status == FACTOR_OK) {
     buildLRowCopy();
@@ -245,7 +246,7 @@ void CLUFactorBase<R>::pivotRowSingletons() {
 template <class R>
 void CLUFactorBase<R>::buildLRowCopy() {
   const int entries = l.entryCount();
-  l.columnBegin.resize(dimension + 1);
+  resizeExactly(l.columnBegin, dimension + 1);
   l.columnBegin[dimension] = entries;
   l.firstPosition = dimension;
   for (int k = l.factorVectors - 1; k >= 0 && l.begin[k + 1] > 0; --k) {
@@ -258,8 +259,8 @@ void CLUFactorBase<R>::buildLRowCopy() {
   l.rowBegin.assign(dimension + 1, 0);
   for (int j = 0; j < entries; ++j) ++l.rowBegin[l.rowPosition[l.idx[j]]];
   for (int p = l.firstPosition; p < dimension; ++p) l.rowBegin[p + 1] += l.rowBegin[p];
-  l.rowIdx.resize(entries);
-  l.rowVal.resize(entries);
+  resizeExactly(l.rowIdx, entries);
+  resizeExactly(l.rowVal, entries);
   for (int k = l.factorVectors - 1; k >= 0; --k) {
     const int pivotRow = l.vectorRow[k];
     const Line<R> vector = l.vector(k);

@@ -38,8 +38,8 @@ template <class R>
 void UFile<R>::allocateUsed(Content content) {
   assert(fileUsed <= fileSize);
   const auto used = static_cast<std::size_t>(fileUsed);
-  if (idx.size() < used) idx.resize(used + used / 4);
-  if (content == Content::ENTRIES && val.size() < used) val.resize(idx.size());
+  if (idx.size() < used) resizeExactly(idx, used + used / 4);
+  if (content == Content::ENTRIES && val.size() < used) resizeExactly(val, idx.size());
 }
 
 template <class R>

@@ -11,7 +11,7 @@ public:
   /// All rings become empty. A member must be inserted before anything else is done with it.
   void reset(int memberCount, int ringCount) {
     members = memberCount;
-    links.resize(memberCount + ringCount);
+    resizeExactly(links, memberCount + ringCount);
     for (int ring = 0; ring < ringCount; ++ring) links[head(ring)] = {head(ring), head(ring)};
   }
 

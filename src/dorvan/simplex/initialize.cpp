@@ -73,9 +73,11 @@ void DvnSolver::unscaleAndReinitialize() {
 }
 
 void DvnSolver::resizeVectors() {
-  for (int i = static_cast<int>(unitVectors.size()); i < std::max(rowCount(), colCount()); ++i) {
-    unitVectors.emplace_back(i);
-  }
+  const auto needed = static_cast<std::size_t>(std::max(rowCount(), colCount()));
+  // emplace_back() alone could double the array: a fifth more keeps appending one by one cheap.
+  if (needed > unitVectors.capacity())
+    unitVectors.reserve(std::max(needed, unitVectors.size() + unitVectors.size() / 5));
+  for (auto i = unitVectors.size(); i < needed; ++i) unitVectors.emplace_back(static_cast<int>(i));
   if (!initialized) return;
 
   Fvec.setDimension(dimension());

@@ -37,6 +37,6 @@ void IdxSet::removeRange(int first, int last) {
   count_ -= removed;
 }
 
-void DIdxSet::setCapacity(int capacity) { buffer_.resize(std::max({capacity, count_, 1})); }
+void DIdxSet::setCapacity(int capacity) { resizeExactly(buffer_, std::max({capacity, count_, 1})); }
 
 }  // namespace dorvan

@@ -46,6 +46,14 @@ struct Allocator {
 template <class T>
 using Array = std::vector<T, Allocator<T>>;
 
+/// Gives `array` exactly `size` elements and, when it must grow, no more room than that. resize() alone may double
+/// the room, which on large problems costs more memory than the growth that the caller asked for.
+template <class T, class A>
+void resizeExactly(std::vector<T, A>& array, std::size_t size) {
+  if (size > array.capacity()) array.reserve(size);
+  array.resize(size);
+}
+
 /// A base that sends `new` and std::make_unique of the derived class through the project's allocator.
 struct HeapAllocated {
   static void* operator new(std::size_t bytes) { return allocBytes(bytes); }

@@ -118,9 +118,9 @@ public:
   /// Never goes below slotsUsed().
   void setCapacity(int capacity) {
     capacity = std::max(capacity, slotsUsed_);
-    elements_.resize(capacity);
-    links_.resize(capacity);
-    keys_.resize(capacity);  // Last, so that capacity() stays truthful when an allocation fails.
+    resizeExactly(elements_, capacity);
+    resizeExactly(links_, capacity);
+    resizeExactly(keys_, capacity);  // Last, so that capacity() stays truthful when an allocation fails.
   }
 
 private:

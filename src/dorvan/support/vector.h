@@ -206,7 +206,7 @@ public:
   }
   /// Never goes below the dimension.
   void setCapacity(int capacity) {
-    storage_.resize(std::max(capacity, this->dimension_));
+    resizeExactly(storage_, static_cast<std::size_t>(std::max(capacity, this->dimension_)));
     this->values_ = storage_.data();
   }
 
