@@ -42,6 +42,19 @@ TEST(Polishing, MovesToAnotherOptimumInTheDirectionAsked) {
   }
 }
 
+TEST(Polishing, HoldsAFreeColumnThatIsNotBasicAtZero) {
+  // Any point on x + y = 5 is optimal, so polishing may pivot; a column reported ZERO must then be 0.
+  const auto lp = makeLp(SENSE_MAX, {{1, -infinity}, {1, -infinity}}, {{-infinity, {1, 1}, 5}});
+  for (const Loop loop : allLoops) {
+    for (const PolishingMode mode : {POLISH_OFF, POLISH_MAX_BASIC_SLACK, POLISH_MIN_BASIC_SLACK}) {
+      TestSolver solver(lp, loop);
+      solver.polishingMode = mode;
+      EXPECT_EQ(solver.solve(), SolverStatus::OPTIMAL);
+      EXPECT_TRUE(isCertified(solver)) << loop << ", mode " << static_cast<int>(mode);
+    }
+  }
+}
+
 TEST(Polishing, EndsWhereTwoVariablesCouldSwapForEver) {
   /// Hides from the ratio test that it is polishing.
   struct Unfiltered : DvnFastRT {
