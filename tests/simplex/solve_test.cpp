@@ -157,6 +157,24 @@ TEST_P(Solving, OutlivesAFailedUpdateAndOneSingularBasis) {
   }
 }
 
+TEST_P(Solving, FactorsTheExchangedBasisAfterAFailedUpdate) {
+  for (int failing = 0; failing < 6; ++failing) {
+    TestSolver solver(mediumLp(), GetParam());
+    FlakyLU lu;
+    lu.setUpdateKind(failing % 2 ? SLUFactor::ETA_UPDATE : SLUFactor::FORREST_TOMLIN_UPDATE);
+    lu.failingUpdate = failing;
+    solver.attachLinearSolver(&lu);
+    solver.setIterationLimit(failing + 2);
+    ASSERT_EQ(solver.solve(), ABORT_ITER);
+    ASSERT_LT(lu.failingUpdate, 0);
+
+    DVectorBase<double> b(solver.dimension()), x(solver.dimension());
+    for (int k = 0; k < b.dimension(); ++k) b[k] = k % 3 - 1.0;
+    solver.solveDense(x, b);
+    EXPECT_LE((solver.multiplyByBasis(x) - b).largestMagnitude(), 1e-9) << "update " << failing;
+  }
+}
+
 TEST_P(Solving, GivesUpOnBasesThatStaySingular) {
   TestSolver solver(mediumLp(), GetParam());
   FlakyLU lu;
