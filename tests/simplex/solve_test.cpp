@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "dorvan/lu/slufactor.h"
@@ -83,6 +84,10 @@ TEST_P(Solving, FindsCrossedLimitsInfeasible) {
         makeLp(SENSE_MIN, {{1}}, {{infinity, {1}}})}) {
     TestSolver solver(lp, GetParam());
     EXPECT_EQ(solver.solve(), INFEASIBLE);
+    EXPECT_TRUE(isCertified(solver));
+    DVectorBase<double> ray(lp.rowCount());
+    solver.dualFarkasRay(ray);
+    EXPECT_TRUE(std::ranges::all_of(ray, [](double y) { return y == 0; }));
   }
 }
 
