@@ -195,7 +195,26 @@ void SLUFactorBase<Interface>::copyFrom(const SLUFactorBase& source) {
 
 void SLUFactor::setThresholds(double threshold) { thresholdInUse = thresholdFloor = std::clamp(threshold, 0.01, 0.99); }
 
-template class SLUFactorBase<SLinSolver>;
-template class SLUFactorBase<SLinSolverRational>;
+// Member by member, as the end of clufactor.h explains.
+#define INSTANTIATE(I)                                                                                       \
+  template void SLUFactorBase<I>::reset();                                                                   \
+  template void SLUFactorBase<I>::freeArrays();                                                              \
+  template void SLUFactorBase<I>::setDimension(int);                                                         \
+  template FactorStatus SLUFactorBase<I>::loadMatrix(const SVectorBase<R>* const*, int);                     \
+  template auto SLUFactorBase<I>::raiseThreshold(const R&)->R;                                               \
+  template void SLUFactorBase<I>::lowerThreshold();                                                          \
+  template void SLUFactorBase<I>::factorizeStably(const SVectorBase<R>* const*);                             \
+  template auto SLUFactorBase<I>::stability() const->R;                                                      \
+  template FactorStatus SLUFactorBase<I>::replaceColumn(int, const SVectorBase<R>&, const SSVectorBase<R>*); \
+  template void SLUFactorBase<I>::applyKeptEta(int, SSVectorBase<R>&);                                       \
+  template void SLUFactorBase<I>::updateFromColumn(int, const SVectorBase<R>&);                              \
+  template std::string SLUFactorBase<I>::statisticsReport() const;                                           \
+  template void SLUFactorBase<I>::clearStatistics();                                                         \
+  template SLUFactorBase<I>& SLUFactorBase<I>::operator=(const SLUFactorBase&);                              \
+  template void SLUFactorBase<I>::copyFrom(const SLUFactorBase&);
+
+INSTANTIATE(SLinSolver)
+INSTANTIATE(SLinSolverRational)
+#undef INSTANTIATE
 
 }  // namespace dorvan

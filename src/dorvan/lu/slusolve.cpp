@@ -225,7 +225,29 @@ void SLUFactor::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& 
   acceptTransposed(z, third);
 }
 
-template class SLUFactorBase<SLinSolver>;
-template class SLUFactorBase<SLinSolverRational>;
+// Member by member, as the end of clufactor.h explains.
+#define INSTANTIATE(I)                                                                                             \
+  template ScopedTimer SLUFactorBase<I>::startSolve(int);                                                          \
+  template auto SLUFactorBase<I>::firstSystem(SSVectorBase<R>&, const SVectorBase<R>&)->System;                    \
+  template auto SLUFactorBase<I>::denseRightSide(const VectorBase<R>&)->R*;                                        \
+  template auto SLUFactorBase<I>::spikeTarget()->lu::Listed<R>*;                                                   \
+  template void SLUFactorBase<I>::keepForUpdate(SSVectorBase<R>&, System&);                                        \
+  template void SLUFactorBase<I>::solve(SSVectorBase<R>&, const SVectorBase<R>&);                                  \
+  template void SLUFactorBase<I>::solveDense(VectorBase<R>&, const VectorBase<R>&);                                \
+  template void SLUFactorBase<I>::solveForUpdate(SSVectorBase<R>&, const SVectorBase<R>&);                         \
+  template void SLUFactorBase<I>::solveForUpdate2Dense(SSVectorBase<R>&, VectorBase<R>&, const SVectorBase<R>&,    \
+                                                       SSVectorBase<R>&);                                          \
+  template void SLUFactorBase<I>::solveForUpdate3Dense(SSVectorBase<R>&, VectorBase<R>&, VectorBase<R>&,           \
+                                                       const SVectorBase<R>&, SSVectorBase<R>&, SSVectorBase<R>&); \
+  template void SLUFactorBase<I>::solveTransposed(SSVectorBase<R>&, const SVectorBase<R>&);                        \
+  template void SLUFactorBase<I>::solveTransposedDense(VectorBase<R>&, const VectorBase<R>&);                      \
+  template void SLUFactorBase<I>::solveTransposed2Dense(SSVectorBase<R>&, VectorBase<R>&, const SVectorBase<R>&,   \
+                                                        SSVectorBase<R>&);                                         \
+  template void SLUFactorBase<I>::solveTransposed3Dense(SSVectorBase<R>&, VectorBase<R>&, VectorBase<R>&,          \
+                                                        const SVectorBase<R>&, SSVectorBase<R>&, SSVectorBase<R>&);
+
+INSTANTIATE(SLinSolver)
+INSTANTIATE(SLinSolverRational)
+#undef INSTANTIATE
 
 }  // namespace dorvan
