@@ -293,11 +293,9 @@ TEST(SLUFactor, RaisesTheThresholdUntilTheFactorsAreStable) {
 
 TEST(SLUFactor, CallsUnusableNumbersSingular) {
   constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<double>> cases[] = {
-      {{1e-12, 0}, {0, 1}},
-      {{1e-21, 1e-21}, {0, 1}},
-      {{1, inf}, {1, 1}},
-      {{inf, 1}, {inf, 1}},
+      {{1e-12, 0}, {0, 1}}, {{1e-21, 1e-21}, {0, 1}}, {{1, inf}, {1, 1}}, {{inf, 1}, {inf, 1}}, {{1, nan}, {1, nan}},
   };
   for (const auto& columns : cases) {
     SLUFactor solver;
