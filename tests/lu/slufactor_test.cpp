@@ -343,6 +343,27 @@ TEST(SLUFactorRational, StopsAtTheTimeLimitAndWorksAgainAfterALoad) {
   }
 }
 
+TEST(SLUFactorRational, KeepsTinyValuesInUpdatesAndInRightSidesWithoutAList) {
+  const auto tiny = compressed<Rational>({0, 1e-30});
+  for (const UpdateKind kind : {FORREST_TOMLIN_UPDATE, ETA_UPDATE}) {
+    SCOPED_TRACE(kind);
+    auto matrix = Matrix<Rational>::identityWith(2);
+    SLUFactorRational solver;
+    solver.setUpdateKind(kind);
+    matrix.loadInto(solver);
+    matrix.columns[0] = compressed<Rational>({1, 1e-30});
+    EXPECT_EQ(solver.replaceColumn(0, matrix.columns[0]), FACTOR_OK);
+    expectSolves(solver, matrix);
+
+    SSVectorBase<Rational> x(2), d(2);
+    DVectorBase<Rational> y(2);
+    d.data()[1] = tiny.valueAt(0);
+    d.markNotSetUp();
+    solver.solveForUpdate2Dense(x, y, tiny, d);
+    EXPECT_TRUE(matrix.isSolved(RIGHT, y, tiny));
+  }
+}
+
 TEST(SLUFactorRational, DumpsItsFactors) {
   SLUFactorRational solver;
   Matrix<Rational>::fromColumns({{2, 0, 0}, {3, 4, 1}, {0, 0, 0}}).loadInto(solver);

@@ -133,7 +133,8 @@ void SLUFactorBase<Interface>::updateFromColumn(int position, const SVectorBase<
     VectorBase<R>(dimension(), engine.work.data()).scatter(column);
     keptEta.markNotSetUp();
     engine.solveDense(keptEta.data(), engine.work.data());
-    keptEta.buildIndex();
+    // Its tolerance is for floating point: to the exact LU no value but zero is negligible.
+    keptEta.buildIndex(isExact<R> ? R(0) : keptEta.epsilon());
     if (status() == FACTOR_OK) applyKeptEta(position, keptEta);
   } else {
     keptSpike.zeroAll();

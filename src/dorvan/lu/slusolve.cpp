@@ -31,7 +31,8 @@ lu::Listed<R> emptied(VectorBase<R>& x) {
 /// Clears y and sets up the system for a right side that the engine will use up.
 template <class Result, class R>
 lu::System<R> furtherSystem(Result& y, SSVectorBase<R>& d, double eps) {
-  d.buildIndex();
+  // To the exact LU no value but zero is negligible, whatever the vector's tolerance.
+  d.buildIndex(isExact<R> ? R(0) : d.epsilon());
   const lu::Listed<R> rightSide{d.data(), d.indexData(), d.size()};
   d.markSetUp(0);
   d.markNotSetUp();
