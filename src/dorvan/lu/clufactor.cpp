@@ -144,7 +144,7 @@ void CLUFactorBase<R>::debugDump() const {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                 \
+#define DORVAN_INSTANTIATE_CLUFACTOR(R)                                \
   template void CLUFactorBase<R>::reset();                             \
   template void CLUFactorBase<R>::freeArrays();                        \
   template void CLUFactorBase<R>::allocateArrays();                    \
@@ -158,8 +158,8 @@ void CLUFactorBase<R>::debugDump() const {
   template int CLUFactorBase<R>::newLColumn(int, int);                 \
   template void CLUFactorBase<R>::debugDump() const;
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_CLUFACTOR(double)
+DORVAN_INSTANTIATE_CLUFACTOR(Rational)
+#undef DORVAN_INSTANTIATE_CLUFACTOR
 
 }  // namespace dorvan

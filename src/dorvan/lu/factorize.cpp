@@ -291,7 +291,7 @@ int CLUFactorBase<R>::buildColumnValues() {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                            \
+#define DORVAN_INSTANTIATE_FACTORIZE(R)                                           \
   template void CLUFactorBase<R>::factorize(Columns, const R&, double);           \
   template bool CLUFactorBase<R>::timeLimitHit();                                 \
   template void CLUFactorBase<R>::recordPivot(int, int, Operand);                 \
@@ -307,8 +307,8 @@ int CLUFactorBase<R>::buildColumnValues() {
   template void CLUFactorBase<R>::buildLRowCopy();                                \
   template int CLUFactorBase<R>::buildColumnValues();
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_FACTORIZE(double)
+DORVAN_INSTANTIATE_FACTORIZE(Rational)
+#undef DORVAN_INSTANTIATE_FACTORIZE
 
 }  // namespace dorvan

@@ -279,7 +279,7 @@ void CLUFactorBase<R>::addFill(int row, int fillCount, Operand multiplier, doubl
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                                  \
+#define DORVAN_INSTANTIATE_MARKOWITZ(R)                                                 \
   template void CLUFactorBase<R>::buildCountRings();                                    \
   template void CLUFactorBase<R>::releaseCountRings();                                  \
   template void CLUFactorBase<R>::eliminateActiveSubmatrix(double, const R&);           \
@@ -296,8 +296,8 @@ void CLUFactorBase<R>::addFill(int row, int fillCount, Operand multiplier, doubl
   template void CLUFactorBase<R>::dropFromColumn(int, int);                             \
   template void CLUFactorBase<R>::addFill(int, int, Operand, double);
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_MARKOWITZ(double)
+DORVAN_INSTANTIATE_MARKOWITZ(Rational)
+#undef DORVAN_INSTANTIATE_MARKOWITZ
 
 }  // namespace dorvan

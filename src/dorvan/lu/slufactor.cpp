@@ -197,7 +197,7 @@ void SLUFactorBase<Interface>::copyFrom(const SLUFactorBase& source) {
 void SLUFactor::setThresholds(double threshold) { thresholdInUse = thresholdFloor = std::clamp(threshold, 0.01, 0.99); }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(I)                                                                                       \
+#define DORVAN_INSTANTIATE_SLUFACTOR(I)                                                                      \
   template void SLUFactorBase<I>::reset();                                                                   \
   template void SLUFactorBase<I>::freeArrays();                                                              \
   template void SLUFactorBase<I>::setDimension(int);                                                         \
@@ -214,8 +214,8 @@ void SLUFactor::setThresholds(double threshold) { thresholdInUse = thresholdFloo
   template SLUFactorBase<I>& SLUFactorBase<I>::operator=(const SLUFactorBase&);                              \
   template void SLUFactorBase<I>::copyFrom(const SLUFactorBase&);
 
-INSTANTIATE(SLinSolver)
-INSTANTIATE(SLinSolverRational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_SLUFACTOR(SLinSolver)
+DORVAN_INSTANTIATE_SLUFACTOR(SLinSolverRational)
+#undef DORVAN_INSTANTIATE_SLUFACTOR
 
 }  // namespace dorvan

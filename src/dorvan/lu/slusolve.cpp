@@ -227,7 +227,7 @@ void SLUFactor::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& 
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(I)                                                                                             \
+#define DORVAN_INSTANTIATE_SLUSOLVE(I)                                                                             \
   template ScopedTimer SLUFactorBase<I>::startSolve(int);                                                          \
   template auto SLUFactorBase<I>::firstSystem(SSVectorBase<R>&, const SVectorBase<R>&)->System;                    \
   template auto SLUFactorBase<I>::denseRightSide(const VectorBase<R>&)->R*;                                        \
@@ -247,8 +247,8 @@ void SLUFactor::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& 
   template void SLUFactorBase<I>::solveTransposed3Dense(SSVectorBase<R>&, VectorBase<R>&, VectorBase<R>&,          \
                                                         const SVectorBase<R>&, SSVectorBase<R>&, SSVectorBase<R>&);
 
-INSTANTIATE(SLinSolver)
-INSTANTIATE(SLinSolverRational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_SLUSOLVE(SLinSolver)
+DORVAN_INSTANTIATE_SLUSOLVE(SLinSolverRational)
+#undef DORVAN_INSTANTIATE_SLUSOLVE
 
 }  // namespace dorvan

@@ -235,7 +235,7 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                               \
+#define DORVAN_INSTANTIATE_SOLVE(R)                                                  \
   template void CLUFactorBase<R>::solveDense(R*, R*);                                \
   template void CLUFactorBase<R>::solveSparseForUpdate(System&, Listed*);            \
   template void CLUFactorBase<R>::solveSparseUnlisted(System&);                      \
@@ -254,8 +254,8 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
   template void CLUFactorBase<R>::applyEtasRightSparse(double, Listed&);             \
   template void CLUFactorBase<R>::sortList(double, Listed&);
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_SOLVE(double)
+DORVAN_INSTANTIATE_SOLVE(Rational)
+#undef DORVAN_INSTANTIATE_SOLVE
 
 }  // namespace dorvan

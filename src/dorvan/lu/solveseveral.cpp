@@ -141,7 +141,7 @@ void CLUFactorBase<R>::solveWithLTransposed2(R* x, R* y) {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                                        \
+#define DORVAN_INSTANTIATE_SOLVESEVERAL(R)                                                    \
   template void CLUFactorBase<R>::solveForUpdate2(System&, System&, Listed*);                 \
   template void CLUFactorBase<R>::solveForUpdate3(System&, System&, System&, Listed*);        \
   template void CLUFactorBase<R>::solveForUpdate2Dense(System&, System&, Listed*);            \
@@ -165,8 +165,8 @@ void CLUFactorBase<R>::solveWithLTransposed2(R* x, R* y) {
   template void CLUFactorBase<R>::applyEtasTransposed2(R*, R*);                               \
   template void CLUFactorBase<R>::solveWithLTransposed2(R*, R*);
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_SOLVESEVERAL(double)
+DORVAN_INSTANTIATE_SOLVESEVERAL(Rational)
+#undef DORVAN_INSTANTIATE_SOLVESEVERAL
 
 }  // namespace dorvan

@@ -293,7 +293,7 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                             \
+#define DORVAN_INSTANTIATE_SOLVETRANSPOSED(R)                                      \
   template void CLUFactorBase<R>::solveTransposedDense(R*, R*);                    \
   template void CLUFactorBase<R>::solveTransposedDenseListed(double, Listed&, R*); \
   template void CLUFactorBase<R>::solveTransposedDenseUpToL(R*, R*);               \
@@ -314,8 +314,8 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
   template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
+DORVAN_INSTANTIATE_SOLVETRANSPOSED(Rational)
+#undef DORVAN_INSTANTIATE_SOLVETRANSPOSED
 
 }  // namespace dorvan

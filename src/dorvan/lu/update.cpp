@@ -179,7 +179,7 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define INSTANTIATE(R)                                                           \
+#define DORVAN_INSTANTIATE_UPDATE(R)                                             \
   template void CLUFactorBase<R>::forrestTomlinUpdate(int, R*, int, const int*); \
   template void CLUFactorBase<R>::removeColumn(int);                             \
   template int CLUFactorBase<R>::insertSpike(int, R*, int, const int*);          \
@@ -189,8 +189,8 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
   template void CLUFactorBase<R>::etaUpdate(int, R*, const int*, int);           \
   template void CLUFactorBase<R>::etaUpdateKeepVector(int, const R*, const int*, int);
 
-INSTANTIATE(double)
-INSTANTIATE(Rational)
-#undef INSTANTIATE
+DORVAN_INSTANTIATE_UPDATE(double)
+DORVAN_INSTANTIATE_UPDATE(Rational)
+#undef DORVAN_INSTANTIATE_UPDATE
 
 }  // namespace dorvan
