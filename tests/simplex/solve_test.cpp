@@ -157,6 +157,8 @@ TEST_P(Solving, OutlivesAFailedUpdateAndOneSingularBasis) {
     EXPECT_EQ(solver.solve(), OPTIMAL);
     EXPECT_TRUE(isCertified(solver));
     EXPECT_LT(lu.failingUpdate, 0);
+    // The refactorization takes the new column in, so the failed update is the only call not counted as an update.
+    EXPECT_EQ(solver.luUpdateTotal, 4 - lu.failingUpdate);
     EXPECT_EQ(solver.feastol(), 1e-7);
     EXPECT_EQ(solver.opttol(), 1e-7);
   }
