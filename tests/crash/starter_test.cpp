@@ -74,7 +74,15 @@ TEST(SumStarter, MakesBasicWhatItsPointLeavesBetweenTheBounds) {
 
 TEST(SumStarter, KeepsAFreeRowBasicThoughAFreeColumnTiesWithIt) {
   const auto lp = makeLp(SENSE_MAX, {{1, -infinity}}, {{-infinity, {1}, 5}, {-infinity, {1}, infinity}});
-  for (const Loop loop : allLoops) EXPECT_EQ(startBasis(DvnSumST(), lp, loop).back(), 'B') << loop;
+  for (const Loop loop : allLoops) {
+    EXPECT_EQ(startBasis(DvnSumST(), lp, loop).back(), 'B') << loop;
+    // A free row held nonbasic is never priced, and the start would pass for optimal.
+    TestSolver solver(lp, loop);
+    DvnSumST starter;
+    solver.attachStarter(&starter);
+    ASSERT_EQ(solver.solve(), SolverStatus::OPTIMAL) << loop;
+    EXPECT_NEAR(solver.value(), 5, 1e-9) << loop;
+  }
 }
 
 }  // namespace

@@ -217,6 +217,23 @@ TEST(Results, ViolationsAreMeasuredInTheUsersUnits) {
   }
 }
 
+TEST(Results, AValueThatIsNotANumberViolatesWithoutLimit) {
+  // A NaN in the data makes NaN activities or reduced costs, which no comparison with a limit catches.
+  const double nan = std::nan("");
+  const std::pair<void (*)(Dorvan&), bool (Dorvan::*)(double&, double&)> cases[] = {
+      {[](Dorvan& f) { f.setRealElement(0, 0, std::nan("")); }, &Dorvan::realRowViolation},
+      {[](Dorvan& f) { f.setRealObjectiveAt(0, std::nan("")); }, &Dorvan::realReducedCostViolation}};
+  for (const auto& [spoil, violation] : cases) {
+    TestFacade facade(smallLp(), "int:simplifier=0 int:scaler=0");
+    spoil(facade);
+    facade.solveProblem();
+    double max = nan, sum = nan;
+    ASSERT_TRUE((facade.*violation)(max, sum));
+    EXPECT_EQ(max, infinity);
+    EXPECT_GE(sum, infinity);
+  }
+}
+
 TEST(Reports, DescribeTheSolveOrItsAbsence) {
   TestFacade facade(smallLp(), "int:simplifier=0");
   std::ostringstream before, after;
@@ -225,6 +242,10 @@ TEST(Reports, DescribeTheSolveOrItsAbsence) {
                                            HasSubstr("  Objective value   : -\nViolations (real)   : \n"
                                                      "  Max/sum bound     : - / -\n"),
                                            HasSubstr("  Factor. frequency : -\n"), Not(HasSubstr("%"))));
+  std::ostringstream plain, decomposing;
+  TestFacade(smallLp()).reportStatistics(plain);
+  TestFacade(smallLp(), "bool:decompositiondualsimplex=true").reportStatistics(decomposing);
+  EXPECT_EQ(decomposing.str(), plain.str()) << "before its first solve the decomposition describes the problem itself";
 
   facade.solveProblem();
   EXPECT_THAT(facade.takeOutput(), testing::AllOf(HasSubstr("\nDorvan status       : problem is solved [optimal]\n"),

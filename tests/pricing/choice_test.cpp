@@ -186,5 +186,12 @@ TEST(WeightPricer, FavoursFreeColumnsAndThenThoseAlongTheObjective) {
   EXPECT_EQ(choice(-infinity), 2);
 }
 
+// Without an objective the penalties would be 0 times infinity.
+TEST(WeightPricer, ScoresByViolationAloneWithoutAnObjective) {
+  Stage stage(makeLp(SENSE_MAX, {{0}, {0}}, {{0}}), primalByColumns, DvnWgtPR());
+  Stage::plant(stage.vectorTests(), {-1, -2});
+  EXPECT_EQ(stage.pricer->chooseEntering(), stage.colId(1));
+}
+
 }  // namespace
 }  // namespace dorvan::test

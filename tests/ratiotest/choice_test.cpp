@@ -184,15 +184,19 @@ TEST(RatioTesters, NeverPolishWithANoisePivot) {
   }
 }
 
-// Unfiltered, each pivot could undo the one before.
+// Unfiltered, each pivot could undo the one before. With both columns continuous, neither is wanted in the basis.
 TEST(RatioTesters, RefuseAPolishingPivotThatGainsNothing) {
+  const int continuous[] = {0, 0};
   for (const auto& tester : allRatioTesters()) {
     for (const Loop loop : {primalByColumns, primalByRows}) {
-      TestSolver solver(makeLp(SENSE_MAX, {{}, {}}, {{1, {1, 1}, 1}}), loop, DvnDantzigPR(), *tester);
-      solver.polishingMode = POLISH_MIN_BASIC_SLACK;
-      solver.solve();
-      EXPECT_EQ(solver.polishIterations, 0) << tester->name() << ' ' << loop;
-      EXPECT_TRUE(isCertified(solver));
+      for (const bool flagged : {false, true}) {
+        TestSolver solver(makeLp(SENSE_MAX, {{}, {}}, {{1, {1, 1}, 1}}), loop, DvnDantzigPR(), *tester);
+        if (flagged) solver.setIntegralityFlags(2, continuous);
+        solver.polishingMode = POLISH_MIN_BASIC_SLACK;
+        solver.solve();
+        EXPECT_EQ(solver.polishIterations, 0) << tester->name() << ' ' << loop << (flagged ? " with flags" : "");
+        EXPECT_TRUE(isCertified(solver));
+      }
     }
   }
 }

@@ -290,7 +290,26 @@ int CLUFactorBase<R>::buildColumnValues() {
   return nonzeros;
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member: where a file instantiates the whole class, the link-time optimiser records its calls into other
+// files as weak references, and a weak reference pulls no file out of an archive. The Markowitz search is called from
+// here alone.
+#define DORVAN_INSTANTIATE_FACTORIZE(R)                                           \
+  template void CLUFactorBase<R>::factorize(Columns, const R&, double);           \
+  template bool CLUFactorBase<R>::timeLimitHit();                                 \
+  template void CLUFactorBase<R>::recordPivot(int, int, Operand);                 \
+  template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);               \
+  template bool CLUFactorBase<R>::layOutFiles(Columns);                           \
+  template bool CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double); \
+  template int CLUFactorBase<R>::retireFromColumn(int, int);                      \
+  template void CLUFactorBase<R>::pivotColumnSingletons();                        \
+  template int CLUFactorBase<R>::openMultipliers(int, int);                       \
+  template void CLUFactorBase<R>::takeMultiplier(int, int, int, Operand);         \
+  template int CLUFactorBase<R>::pivotOnRowSingleton(int);                        \
+  template void CLUFactorBase<R>::pivotRowSingletons();                           \
+  template void CLUFactorBase<R>::buildLRowCopy();                                \
+  template int CLUFactorBase<R>::buildColumnValues();
+DORVAN_INSTANTIATE_FACTORIZE(double)
+DORVAN_INSTANTIATE_FACTORIZE(Rational)
+#undef DORVAN_INSTANTIATE_FACTORIZE
 
 }  // namespace dorvan

@@ -132,7 +132,7 @@ private:
       }
     }
     Block fresh = allocate(length);
-    std::move(begin(), begin() + kept, fresh.get());
+    if (kept > 0) std::move(begin(), begin() + kept, fresh.get());
     block_ = std::move(fresh);
   }
 

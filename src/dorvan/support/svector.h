@@ -103,7 +103,8 @@ public:
 
   SVectorBase& operator=(const SVectorBase& source) {
     setSize(source.count_);
-    if (entries_ != source.entries_) std::copy(source.begin(), source.end(), entries_);
+    // The test of the count also keeps the optimiser from imagining a negative one.
+    if (count_ > 0 && entries_ != source.entries_) std::copy_n(source.entries_, count_, entries_);
     return *this;
   }
   template <class S>
