@@ -8,6 +8,7 @@
 #include "dorvan/facade/exact/lifting.h"
 #include "dorvan/facade/exact/refinement.h"
 #include "dorvan/facade/exact/shortcuts.h"
+#include "dorvan/ratiotest/fastrt.h"
 #include "tests/facade/exact/exactfacade.h"
 #include "tests/support/certificates.h"
 #include "tests/support/lpbuilder.h"
@@ -51,6 +52,27 @@ TEST(RecoveryLadder, TriesEveryRemedyInOrderAndTakesThemBack) {
     for (std::string line; std::getline(output, line);)
       if (line.ends_with('.') && !line.ends_with(" .")) remedies += line + '|';
     EXPECT_EQ(remedies, "Numerical troubles during floating-point solve.|" + (head + tail));
+  }
+}
+
+/// Finds no stable pivot, ever.
+class StuckTester : public DvnFastRT {
+public:
+  StuckTester* duplicate() const override { return new StuckTester(*this); }
+  int findLeaving(double& val, double, bool) override { return val = 0, -1; }
+  DvnId findEntering(double& val, int, bool) override { return val = 0, DvnId(); }
+};
+
+TEST(RecoveryLadder, TakesACyclingSolveForAnOptimumOnRequest) {
+  StuckTester stuck;
+  ExactFacade facade(cornerLp(), "int:simplifier=0 int:scaler=0");
+  ExactWorkspace work(facade);
+  StableSolver real(work);
+  for (const bool accept : {false, true}) {
+    facade.setBoolSetting(BoolSetting::ACCEPTCYCLING, accept);
+    work.solver.attachRatioTester(&stuck);
+    EXPECT_EQ(real.solveRealForRational(false), accept ? SolverStatus::OPTIMAL : SolverStatus::ABORT_CYCLING);
+    EXPECT_EQ(work.basisStored, accept);
   }
 }
 
