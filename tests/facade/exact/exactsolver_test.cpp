@@ -258,6 +258,12 @@ TEST(ExactSolver, ASmallInftyNeitherLimitsTheObjectiveNorBoundsAColumn) {
   const RationalLp lp(makeLp(SENSE_MAX, {{1, 0, 1e12}, {1, 0, 3}}, {{-infinity, {0, 1}, 2}, {-infinity, {-1, 1}, 1}}));
   EXPECT_EQ(ExactFacade(lp, "real:infty=1e20 int:simplifier=0").solveProblem(), OPTIMAL);
   EXPECT_EQ(ExactFacade(lp, "real:infty=1e10 int:simplifier=0").solveProblem(), UNBOUNDED);
+
+  // The slack basis of max -x with x >= 1 is dual feasible, so a live limit would stop the dual simplex at once.
+  ExactFacade dualStart(RationalLp(makeLp(SENSE_MAX, {{-1}}, {{1, {1}, infinity}})),
+                        "real:infty=1e20 int:simplifier=0 int:scaler=0 int:algorithm=1");
+  EXPECT_EQ(dualStart.solveProblem(), OPTIMAL);
+  EXPECT_THAT(dualStart.takeOutput(), Not(HasSubstr("Numerical troubles")));
 }
 
 TEST(ExactSolver, EachSettingShowsInTheLog) {

@@ -198,28 +198,25 @@ TEST(Lifting, LiftsAgainWhatIsStillExtremeAndNoticesWhatProjectionLoses) {
 }
 
 TEST(FarkasBox, SaysExactlyWhatARayProves) {
-  const char* const weak = "Approximate Farkas proof to weak.  Could not compute Farkas box. (1)\n";
-  // A case with a radius expects the box and one without it the message.
+  const std::string weak = "Approximate Farkas proof to weak.  Could not compute Farkas box. (1)\n";
+  const auto box = [](const std::string& radius) {
+    return "Computed Farkas box: provably no feasible solutions with components less than " + radius +
+           " in absolute value.\n";
+  };
   const struct {
     std::vector<Column> columns;
     Row row;
     int multiplier;
-    const char* radius;
-    const char* message;
-  } cases[] = {{{{0, 0, 1}, {0, 0, 1}}, {3, {1, 1}}, 1, nullptr, "Farkas infeasibility proof verified exactly. (1)\n"},
-               {{{}, {}}, {3, {1, 1}}, 1, "3/2", nullptr},
-               {{{}, {0, 0, 1}}, {3, {1, 1}}, 1, "2", nullptr},
-               {{{0, 0, 2.25}, {0, 0, 1}, {}}, {6, {1, 1, 1}}, 1, "11/4", nullptr},
-               {{{0, 2}, {}}, {-infinity, {1, -1}, 1}, -1, "1", nullptr},
-               {{{}, {}}, {-3, {1, 1}}, 1, nullptr, weak},
-               {{{}, {}}, {3, {1, 1}}, -1, nullptr, weak},
-               {{{}, {}}, {3, {1, 1}}, 0, nullptr, ""}};
-  for (const auto& [columns, row, multiplier, radius, message] : cases) {
-    const std::string output =
-        radius == nullptr
-            ? message
-            : std::string("Computed Farkas box: provably no feasible solutions with components less than ") + radius +
-                  " in absolute value.\n";
+    std::string output;
+  } cases[] = {{{{0, 0, 1}, {0, 0, 1}}, {3, {1, 1}}, 1, "Farkas infeasibility proof verified exactly. (1)\n"},
+               {{{}, {}}, {3, {1, 1}}, 1, box("3/2")},
+               {{{}, {0, 0, 1}}, {3, {1, 1}}, 1, box("2")},
+               {{{0, 0, 2.25}, {0, 0, 1}, {}}, {6, {1, 1, 1}}, 1, box("11/4")},
+               {{{0, 2}, {}}, {-infinity, {1, -1}, 1}, -1, box("1")},
+               {{{}, {}}, {-3, {1, 1}}, 1, weak},
+               {{{}, {}}, {3, {1, 1}}, -1, weak},
+               {{{}, {}}, {3, {1, 1}}, 0, ""}};
+  for (const auto& [columns, row, multiplier, output] : cases) {
     ExactFacade facade(RationalLp(makeLp(SENSE_MIN, columns, {row})));
     ExactWorkspace work(facade);
     ExactSolution sol;
