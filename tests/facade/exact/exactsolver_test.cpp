@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <set>
 
 #include "tests/facade/exact/exactfacade.h"
 #include "tests/support/certificates.h"
@@ -97,6 +98,7 @@ AssertionResult provesExactly(Dorvan& facade, const RationalLp& lp) {
 class ExactSettings : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExactSettings, ProveEveryAnswerAndLeaveTheProblemAlone) {
+  std::set<std::pair<SolverStatus, ObjSense>> proven;
   for (unsigned seed = 0; seed < 70; ++seed) {
     SCOPED_TRACE(seed);
     const RationalLp lp = awkwardLp(seed);
@@ -104,12 +106,14 @@ TEST_P(ExactSettings, ProveEveryAnswerAndLeaveTheProblemAlone) {
     const SettingValues settings = facade.currentSettings();
     // The second solve starts from whatever basis and state the first has left.
     for (int round = 0; round < 2; ++round) {
-      facade.solveProblem();
+      proven.emplace(facade.solveProblem(), lp.sense());
       ASSERT_TRUE(provesExactly(facade, lp)) << facade.takeOutput();
       ASSERT_TRUE(holdsBoth(facade, lp));
       ASSERT_TRUE(facade.currentSettings() == settings);
     }
   }
+  // Each kind of proof, in both senses.
+  EXPECT_EQ(proven.size(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ExactSettings,
