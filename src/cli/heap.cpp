@@ -49,7 +49,7 @@ void prepareHeap() {
   // A stretch that holds a small page already cannot become a huge one, so the blocks to come start beyond it.
   const auto here = reinterpret_cast<std::uintptr_t>(filler);
   const std::uintptr_t start = (here + 3 * USUAL_PADDING + HUGE_PAGE) & ~(HUGE_PAGE - 1);
-  madvise(reinterpret_cast<void*>(start), heapEnd() - start, MADV_HUGEPAGE);
+  madvise(reinterpret_cast<void*>(start), heapEnd() - start, MADV_HUGEPAGE);  // NOLINT(performance-no-int-to-ptr)
   filler = std::realloc(filler, start - here);
 }
 

@@ -293,11 +293,9 @@ TEST(SLUFactor, RaisesTheThresholdUntilTheFactorsAreStable) {
 
 TEST(SLUFactor, CallsUnusableNumbersSingular) {
   constexpr double inf = std::numeric_limits<double>::infinity();
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<std::vector<double>> cases[] = {
-      {{1e-12, 0}, {0, 1}},
-      {{1e-21, 1e-21}, {0, 1}},
-      {{1, inf}, {1, 1}},
-      {{inf, 1}, {inf, 1}},
+      {{1e-12, 0}, {0, 1}}, {{1e-21, 1e-21}, {0, 1}}, {{1, inf}, {1, 1}}, {{inf, 1}, {inf, 1}}, {{1, nan}, {1, nan}},
   };
   for (const auto& columns : cases) {
     SLUFactor solver;
@@ -342,6 +340,27 @@ TEST(SLUFactorRational, StopsAtTheTimeLimitAndWorksAgainAfterALoad) {
     matrix.loadInto(solver);
     solver.solve(x, UnitSVector<Rational>(0));
     EXPECT_TRUE(matrix.isSolved(RIGHT, x, UnitSVector<Rational>(0)));
+  }
+}
+
+TEST(SLUFactorRational, KeepsTinyValuesInUpdatesAndInRightSidesWithoutAList) {
+  const auto tiny = compressed<Rational>({0, 1e-30});
+  for (const UpdateKind kind : {FORREST_TOMLIN_UPDATE, ETA_UPDATE}) {
+    SCOPED_TRACE(kind);
+    auto matrix = Matrix<Rational>::identityWith(2);
+    SLUFactorRational solver;
+    solver.setUpdateKind(kind);
+    matrix.loadInto(solver);
+    matrix.columns[0] = compressed<Rational>({1, 1e-30});
+    EXPECT_EQ(solver.replaceColumn(0, matrix.columns[0]), FACTOR_OK);
+    expectSolves(solver, matrix);
+
+    SSVectorBase<Rational> x(2), d(2);
+    DVectorBase<Rational> y(2);
+    d.data()[1] = tiny.valueAt(0);
+    d.markNotSetUp();
+    solver.solveForUpdate2Dense(x, y, tiny, d);
+    EXPECT_TRUE(matrix.isSolved(RIGHT, y, tiny));
   }
 }
 

@@ -160,6 +160,18 @@ TEST_F(Presolver, PostsolvesAVanishedLpFromNothingButOnlyOnce) {
   EXPECT_THROW(presolver.unsimply(none, none, none, none, nullptr, nullptr), DvnStatusException);
 }
 
+TEST_F(Presolver, RefusesVectorsThatDoNotFitBeforeWritingAnything) {
+  report(makeLp(SENSE_MAX, {{2, 0, 1}, {1, 0, 3}}, {{-inf, {1, 1}, 5}}));
+  const DVectorBase<double> none, one(1), three(3);
+  const VarStatus statuses[3] = {};
+  EXPECT_THROW(presolver.unsimply(three, none, none, three, statuses, statuses), DvnInterfaceException);
+  EXPECT_THROW(presolver.unsimply(none, three, three, none, statuses, statuses), DvnInterfaceException);
+  EXPECT_THROW(presolver.unsimply(one, none, none, none, statuses, statuses), DvnInterfaceException);
+  EXPECT_FALSE(presolver.isPostsolved());
+  presolver.unsimply(none, none, none, none, nullptr, nullptr);
+  EXPECT_EQ(presolver.postsolvedPrimal().dimension(), 2);
+}
+
 TEST_F(Presolver, NamesTheStepThatCannotBeUndone) {
   report(withCore({{0, 0, 4}}, {{3, {1, -1, 0, 1}, 3}}));
   const DVectorBase<double> zeros(3);

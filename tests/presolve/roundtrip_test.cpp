@@ -94,14 +94,16 @@ protected:
     const Answer truth(lp);
     const DvnSimplifier::Outcome outcome = presolver.simplify(reduced, 1e-16, 1e-6, 1e-6, retainBounds);
     if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
-      if (truth.isOptimal()) return AssertionFailure() << outcome << " for a solvable LP";
+      // The other verdicts mean only that no optimum exists; INFEASIBLE also denies a feasible point.
+      if (truth.isOptimal() || (outcome == DvnSimplifier::INFEASIBLE && truth.status == SolverStatus::UNBOUNDED))
+        return AssertionFailure() << outcome << " for an LP that is " << truth.status;
       return AssertionSuccess();
     }
 
     const bool tightened = noteSteps();
     reduced.scaledFlag = false;
     const Answer answer(reduced, iterationLimit);
-    if (iterationLimit < 0 && answer.isOptimal() != truth.isOptimal())
+    if (iterationLimit < 0 && answer.status != truth.status)
       return AssertionFailure() << "the reduced LP is " << answer.status << ", the original " << truth.status;
     answer.postsolveWith(presolver);
 
@@ -158,7 +160,7 @@ private:
 };
 
 TEST_F(RoundTrip, EveryReductionLeadsBackToACertifiedOptimum) {
-  for (unsigned seed = 0; seed < 2000; ++seed) ASSERT_TRUE(holds(reducibleLp(seed), seed % 2)) << "seed " << seed;
+  for (unsigned seed = 0; seed < 20000; ++seed) ASSERT_TRUE(holds(reducibleLp(seed), seed % 2)) << "seed " << seed;
   EXPECT_EQ(stepsSeen.size(), 14U) << "all but the step of row objectives";
 }
 

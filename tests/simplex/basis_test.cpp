@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -171,15 +172,30 @@ TEST(BasisFile, WithASyntaxErrorIsRefusedAndChangesNothing) {
   }
 }
 
-TEST(BasisFile, ThatNamesARowTwiceGivesTheSlackBasis) {
-  TestSolver solver(smallLp(), dualByColumns);
-  const Statuses slack(solver);
-  solver.discardBasis();
-  std::istringstream file("NAME\n XL x0             C1\n XL x2             C1\nENDATA\n");
-  EXPECT_TRUE(solver.readBasisStream(file, nullptr, nullptr));
-  EXPECT_TRUE(Statuses(solver) == slack);
-  solver.solve();
-  EXPECT_TRUE(isCertified(solver));
+TEST(Basis, ThatCannotFillBFallsBackToTheSlackBasisWithItsVectors) {
+  // Each solver solves first, so that B holds other vectors than those of the slack basis.
+  const auto rejected = [](const std::function<void(DvnSolver&)>& load) {
+    TestSolver solver(smallLp(), dualByColumns);
+    const Statuses slack(solver);
+    solver.solve();
+    load(solver);
+    EXPECT_TRUE(Statuses(solver) == slack);
+    for (int k = 0; k < solver.dimension(); ++k)
+      EXPECT_EQ(solver.basisVectors[k], &solver.vectorOf(solver.basisIds[k]));
+    solver.solve();
+    EXPECT_TRUE(isCertified(solver));
+  };
+  rejected([](DvnSolver& solver) {
+    solver.discardBasis();
+    std::istringstream file("NAME\n XL x0             C1\n XL x2             C1\nENDATA\n");
+    EXPECT_TRUE(solver.readBasisStream(file, nullptr, nullptr));
+  });
+  rejected([](DvnSolver& solver) {
+    solver.loadProblem(smallLp(), false);
+    const VarStatus rows[] = {BASIC, ON_LOWER, ON_UPPER};
+    const VarStatus cols[] = {ON_LOWER, ON_UPPER, ON_LOWER};
+    solver.importBasis(rows, cols);
+  });
 }
 
 TEST(BasisFile, ReportsFilesThatCannotBeReadOrWritten) {

@@ -130,23 +130,45 @@ TEST_P(Changing, KeepsWhatIsStillKnownOfTheBasis) {
 }
 
 TEST(ScaledLp, TakesAStoredLimitThatEqualsTheUnscaledOne) {
-  DvnEquiliSC scaler;
-  TestSolver solver(makeLp(SENSE_MAX, {{1, 0, 2}}, {{-infinity, {64}, 1024}}), dualByColumns);
-  scaler.scaleProblem(solver, true);
-  ASSERT_TRUE(solver.rhsAt(0) != 1024 || solver.upperAt(0) != 2);
-  solver.solve();
+  // The scaler scales the column of the first LP and the row of the second.
+  const auto scaledColumn = makeLp(SENSE_MAX, {{1, 1, 2}, {1}}, {{-infinity, {4, 1}, 99}, {-infinity, {4, 1}, 99}});
+  const auto scaledRow = makeLp(SENSE_MAX, {{1, 0, 2}}, {{16, {64}, 1024}});
+  using Setter = void (DvnSolver::*)(int, const double&, bool);
+  using Getter = double (*)(const DvnSolver&);
+  const struct {
+    const DvnLPBase<double>& lp;
+    Setter set;
+    Getter stored;
+    Getter unscaled;
+  } limits[] = {
+      {scaledColumn, &DvnSolver::setLowerAt, [](const DvnSolver& s) { return s.lowerAt(0); },
+       [](const DvnSolver& s) { return s.unscaledLowerAt(0); }},
+      {scaledColumn, &DvnSolver::setUpperAt, [](const DvnSolver& s) { return s.upperAt(0); },
+       [](const DvnSolver& s) { return s.unscaledUpperAt(0); }},
+      {scaledRow, &DvnSolver::setLhsAt, [](const DvnSolver& s) { return s.lhsAt(0); },
+       [](const DvnSolver& s) { return s.unscaledLhsAt(0); }},
+      {scaledRow, &DvnSolver::setRhsAt, [](const DvnSolver& s) { return s.rhsAt(0); },
+       [](const DvnSolver& s) { return s.unscaledRhsAt(0); }},
+  };
+  for (const auto& [lp, set, stored, unscaled] : limits) {
+    DvnEquiliSC scaler;
+    TestSolver solver(lp, dualByColumns);
+    scaler.scaleProblem(solver, true);
+    solver.solve();
+    const double value = unscaled(solver);
+    ASSERT_NE(stored(solver), value);
 
-  solver.setRhsAt(0, 1024, true);
-  solver.setUpperAt(0, 2, true);
-  EXPECT_TRUE(solver.initialized);
-  solver.setRhsAt(0, 1024, false);
-  solver.setUpperAt(0, 2, false);
-  EXPECT_EQ(solver.rhsAt(0), 1024);
-  EXPECT_EQ(solver.upperAt(0), 2);
+    (solver.*set)(0, value, true);
+    EXPECT_TRUE(solver.initialized);
+    (solver.*set)(0, value, false);
+    EXPECT_EQ(stored(solver), value);
+    EXPECT_FALSE(solver.initialized);
 
-  solver.unscaleAndReinitialize();
-  EXPECT_EQ(solver.solve(), SolverStatus::OPTIMAL);
-  EXPECT_TRUE(isCertified(solver));
+    // The stored limit now stands for another one in the user's terms, which may leave the LP infeasible.
+    solver.unscaleAndReinitialize();
+    solver.solve();
+    EXPECT_TRUE(isCertified(solver));
+  }
 }
 
 TEST_P(Changing, ACopyGoesOnAfterItsSourceHasDied) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "dorvan/lu/slufactor.h"
@@ -83,6 +84,10 @@ TEST_P(Solving, FindsCrossedLimitsInfeasible) {
         makeLp(SENSE_MIN, {{1}}, {{infinity, {1}}})}) {
     TestSolver solver(lp, GetParam());
     EXPECT_EQ(solver.solve(), INFEASIBLE);
+    EXPECT_TRUE(isCertified(solver));
+    DVectorBase<double> ray(lp.rowCount());
+    solver.dualFarkasRay(ray);
+    EXPECT_TRUE(std::ranges::all_of(ray, [](double y) { return y == 0; }));
   }
 }
 
@@ -152,8 +157,28 @@ TEST_P(Solving, OutlivesAFailedUpdateAndOneSingularBasis) {
     EXPECT_EQ(solver.solve(), OPTIMAL);
     EXPECT_TRUE(isCertified(solver));
     EXPECT_LT(lu.failingUpdate, 0);
+    // The refactorization takes the new column in, so the failed update is the only call not counted as an update.
+    EXPECT_EQ(solver.luUpdateTotal, 4 - lu.failingUpdate);
     EXPECT_EQ(solver.feastol(), 1e-7);
     EXPECT_EQ(solver.opttol(), 1e-7);
+  }
+}
+
+TEST_P(Solving, FactorsTheExchangedBasisAfterAFailedUpdate) {
+  for (int failing = 0; failing < 6; ++failing) {
+    TestSolver solver(mediumLp(), GetParam());
+    FlakyLU lu;
+    lu.setUpdateKind(failing % 2 ? SLUFactor::ETA_UPDATE : SLUFactor::FORREST_TOMLIN_UPDATE);
+    lu.failingUpdate = failing;
+    solver.attachLinearSolver(&lu);
+    solver.setIterationLimit(failing + 2);
+    ASSERT_EQ(solver.solve(), ABORT_ITER);
+    ASSERT_LT(lu.failingUpdate, 0);
+
+    DVectorBase<double> b(solver.dimension()), x(solver.dimension());
+    for (int k = 0; k < b.dimension(); ++k) b[k] = k % 3 - 1.0;
+    solver.solveDense(x, b);
+    EXPECT_LE((solver.multiplyByBasis(x) - b).largestMagnitude(), 1e-9) << "update " << failing;
   }
 }
 

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, EveryLoop, testing::ValuesIn(allLoops));
 
 TEST_P(EveryLoop, ProvesItsAnswerWithTheTextbookRules) {
   int givenUp = 0;
-  for (unsigned seed = 0; seed < 1000; ++seed) {
+  for (unsigned seed = 0; seed < 3000; ++seed) {
     TestSolver solver(randomLp(seed), GetParam(), DvnDantzigPR(), DvnDefaultRT());
     try {
       solver.solve();
@@ -95,7 +95,7 @@ TEST_P(EveryLoop, ProvesItsAnswerWithTheTextbookRules) {
       ++givenUp;
     }
   }
-  EXPECT_LT(givenUp, 10);
+  EXPECT_LT(givenUp, 30);
 }
 
 TEST_P(EveryLoop, KeepsItsVectorsInStepThroughExchangesAndFlips) {

@@ -30,6 +30,8 @@ struct Variable {
 
   bool hasLower() const { return lower > -infinity; }
   bool hasUpper() const { return upper < infinity; }
+  /// No value satisfies the limits on their own: they are crossed, or one is an infinite value on the wrong side.
+  bool isContradictory() const { return lower > upper || lower >= infinity || upper <= -infinity; }
 
   AssertionResult failure() const {
     return AssertionFailure() << name << " = " << double(value) << " in [" << double(lower) << ", " << double(upper)
@@ -148,7 +150,7 @@ AssertionResult isFarkasProof(const DvnLPBase<R>& lp, const VectorBase<R>& multi
   DVectorBase<R> ofColumns(lp.colCount());
   for (int j = 0; j < lp.colCount(); ++j) ofColumns[j] = -(lp.colVector(j) * ofRows);
   const auto weights = variablesOf<R>(lp, ofColumns, ofRows);
-  if (std::ranges::any_of(weights, [](const auto& v) { return v.lower > v.upper; })) return AssertionSuccess();
+  if (std::ranges::any_of(weights, [](const auto& v) { return v.isContradictory(); })) return AssertionSuccess();
 
   R leastSum(0);
   for (const auto& v : weights) {

@@ -45,7 +45,7 @@ testing::AssertionResult isImprovingRay(const DvnLPBase<R>& lp, const VectorBase
                                         double tolerance = checkTolerance<R>);
 
 /// The rows, summed with these multipliers (positive for a left-hand side), demand more than the bounds allow. An LP
-/// with crossed limits needs no multipliers.
+/// with crossed limits, or with a limit that is infinite on the wrong side, needs no multipliers.
 template <class R>
 testing::AssertionResult isFarkasProof(const DvnLPBase<R>& lp, const VectorBase<R>& multipliers,
                                        double tolerance = checkTolerance<R>);

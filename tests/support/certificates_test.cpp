@@ -47,6 +47,10 @@ TYPED_TEST(Certificates, AcceptOnlyTrueRaysAndFarkasProofs) {
   EXPECT_FALSE(isFarkasProof(infeasible, vec({1, 0}))) << "rests on an infinite bound";
   EXPECT_FALSE(isFarkasProof(infeasible, vec({1, -2}))) << "no contradiction";
   EXPECT_FALSE(isFarkasProof(infeasible, vec({0, 0})));
+  const DvnLPBase<TypeParam> crossed(makeLp(SENSE_MAX, {{0, 1, 0}}, {{-infinity, {1}, 5}}));
+  const DvnLPBase<TypeParam> unreachable(makeLp(SENSE_MAX, {{0}}, {{infinity, {1}}}));
+  for (const auto* contradictory : {&crossed, &unreachable})
+    EXPECT_TRUE(isFarkasProof(*contradictory, vec({0}))) << "needs no multipliers";
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <climits>
 #include <random>
 #include <vector>
 
+#include "dorvan/support/exceptions.h"
 #include "dorvan/support/idxset.h"
 #include "dorvan/support/podarray.h"
 #include "dorvan/support/slotset.h"
@@ -74,6 +77,26 @@ TEST(PodArray, FollowsAStandardVectorThroughRandomEdits) {
     }
     ASSERT_EQ(std::vector(array.begin(), array.end()), model) << "step " << step;
   }
+}
+
+TEST(Containers, AFailedGrowthLeavesThemAsTheyWere) {
+  using Megabyte = std::array<char, 1 << 20>;
+  PodArray<Megabyte> array(1);
+  array[0][0] = 'a';
+  SlotSet<Megabyte> set(1);
+  (*set.newSlot())[0] = 'b';
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(array.setCapacity(INT_MAX), DvnMemoryException);
+  EXPECT_THROW(set.setCapacity(INT_MAX), DvnMemoryException);
+  testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(array.capacity(), 1);
+  array.pushBack(array[0]);
+  EXPECT_EQ(array[1][0], 'a');
+  EXPECT_EQ(set.capacity(), 1);
+  *set.newSlot() = Megabyte{'c'};
+  EXPECT_EQ(set.elementAt(0)[0], 'b');
+  EXPECT_EQ(set.elementAt(1)[0], 'c');
 }
 
 TEST(ObjectArray, ElementsSurviveBeingMovedAbout) {

@@ -126,6 +126,7 @@ TEST(Rational, RefusesWhatWouldEndTheProcess) {
   EXPECT_THROW(x / 0, DvnInterfaceException);
   EXPECT_THROW(Rational().reciprocate(), DvnInterfaceException);
   EXPECT_THROW(x = HUGE_VAL, DvnInterfaceException);
+  EXPECT_THROW(Rational(std::nan("")), DvnInterfaceException);
   EXPECT_THROW(static_cast<void>(x < NAN), DvnInterfaceException);
   EXPECT_EQ(x, 5);
   EXPECT_EQ(Rational(0) / 0, 0);
@@ -138,7 +139,7 @@ TEST(Rational, ReadsIntegersFractionsAndDecimals) {
   for (const auto& [text, printed] : cases) EXPECT_EQ(formatRational(exactly(text)), printed) << text;
 
   for (const char* text : {"", "1e", "1e+", "1ex", "e5", ".", "abc", "3x", "1/2e3", "1/0", "0/0", "1e1000001",
-                           "1e-99999999999999999999"}) {
+                           "1e99999999999", "1e-99999999999999999999"}) {
     Rational value = 7;
     EXPECT_FALSE(value.setFromText(text)) << text;
     EXPECT_EQ(value, 7) << text;
@@ -174,7 +175,7 @@ TEST(Rational, MeasuresItsDigits) {
 TEST(Rational, OutlivesThePoolOfItsThreadAndNeverShowsARecycledValue) {
   Rational survivor;
   std::thread([&] {
-    static_cast<void>(Rational(5));
+    static_cast<void>(exactly("1e30"));  // in a cell, which goes back to the pool
     EXPECT_EQ(mpq_sgn(Rational().asMutableMpq()), 0);
     survivor = exactly("2/3");
     Rational::disablePooling();

@@ -43,6 +43,13 @@ TEST(Sorting, PartialSortsDeliverTheSmallestKeysBatchByBatch) {
   }
 }
 
+template <class... Arguments>
+concept PartialSortAccepts = requires(int* keys, Arguments... arguments) {
+  partialQuickSort(keys, ascending, arguments...);
+};
+static_assert(PartialSortAccepts<int, int, int, int, bool>);
+static_assert(!PartialSortAccepts<int, int, int, int, int>, "an end of the second range would become the type");
+
 TEST(Sorting, APartialSortOfOneKeyReturnsOneWhereverItLies) {
   std::vector<int> keys(9);
   EXPECT_EQ(partialQuickSort(keys.data(), ascending, 0, 0, 4), 0);

@@ -168,10 +168,16 @@ TEST(SVSet, TheLastMemberSurvivesACompactionThatTakesItsSpareRoom) {
   PoolOf100 set{60, 30, 10};
   set.removeAt(1);
   set.removeAt(1);
-  const auto before = membersOf(set);
   set.growVector(set.memberAt(0), 105);
-  EXPECT_EQ(membersOf(set), before);
-  EXPECT_EQ(set.memberAt(0).capacity(), 105);
+  ASSERT_EQ(set.memberAt(0).capacity(), 105);
+  EXPECT_TRUE(stretchesTileThePool(set));
+  EXPECT_EQ(set.usedPoolLength(), 105);
+  Entries filled;
+  for (int k = 0; k < 105; ++k) {
+    if (k >= 60) set.memberAt(0).appendEntry(k, 60);
+    filled.emplace_back(k, 60);
+  }
+  EXPECT_EQ(membersOf(set), std::vector<Entries>{filled});
 }
 
 TEST(SVSet, CopiesKeepMembersThatUseNoPool) {

@@ -33,6 +33,7 @@ public:
 };
 
 /// The solver claims an optimum, unboundedness or infeasibility of the LP it holds, and what it hands out proves it.
+/// At an optimum each row and column that is not basic also sits at the value that its status names.
 testing::AssertionResult isCertified(DvnSolver& solver, double tolerance = 1e-6);
 
 }  // namespace dorvan::test

@@ -171,11 +171,11 @@ bool Dorvan::basisInverseTimesVector(const double rhs[], double sol[], bool unsc
 }
 
 bool Dorvan::basisTimesVector(double vec[], bool unscale) {
-  return withBasisMatrix(unscale, nullptr, [&](BasisMatrix matrix) { matrix.multiply(vec); });
+  return withBasisMatrix(unscale, nullptr, [&](const BasisMatrix& matrix) { matrix.multiply(vec); });
 }
 
 bool Dorvan::basisTransposedTimesVector(double vec[], bool unscale) {
-  return withBasisMatrix(unscale, nullptr, [&](BasisMatrix matrix) { matrix.multiplyTransposed(vec); });
+  return withBasisMatrix(unscale, nullptr, [&](const BasisMatrix& matrix) { matrix.multiplyTransposed(vec); });
 }
 
 }  // namespace dorvan

@@ -143,7 +143,23 @@ void CLUFactorBase<R>::debugDump() const {
   }
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_CLUFACTOR(R)                                \
+  template void CLUFactorBase<R>::reset();                             \
+  template void CLUFactorBase<R>::freeArrays();                        \
+  template void CLUFactorBase<R>::allocateArrays();                    \
+  template void CLUFactorBase<R>::clearPermutations();                 \
+  template void CLUFactorBase<R>::WorkData::init(int);                 \
+  template void CLUFactorBase<R>::growRow(int, int);                   \
+  template void CLUFactorBase<R>::growColumn(int, int);                \
+  template void CLUFactorBase<R>::growColumnWithValues(int, int);      \
+  template void CLUFactorBase<R>::reserveColumnFileWithValues(double); \
+  template void CLUFactorBase<R>::reserveLFile(int);                   \
+  template int CLUFactorBase<R>::newLColumn(int, int);                 \
+  template void CLUFactorBase<R>::debugDump() const;
+
+DORVAN_INSTANTIATE_CLUFACTOR(double)
+DORVAN_INSTANTIATE_CLUFACTOR(Rational)
+#undef DORVAN_INSTANTIATE_CLUFACTOR
 
 }  // namespace dorvan

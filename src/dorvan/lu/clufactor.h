@@ -312,4 +312,8 @@ private:
 using CLUFactor = CLUFactorBase<double>;
 using CLUFactorRational = CLUFactorBase<Rational>;
 
+// Each file of the LU instantiates, for both number types, the members that it defines and no others. Were it to
+// instantiate the whole class, its references to members of other files would be weak, and a linker that reads the
+// link-time optimiser's symbol tables would not fetch those files from the library.
+
 }  // namespace dorvan

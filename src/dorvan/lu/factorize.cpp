@@ -291,9 +291,7 @@ int CLUFactorBase<R>::buildColumnValues() {
   return nonzeros;
 }
 
-// Member by member: where a file instantiates the whole class, the link-time optimiser records its calls into other
-// files as weak references, and a weak reference pulls no file out of an archive. The Markowitz search is called from
-// here alone.
+// Member by member, as the end of clufactor.h explains.
 #define DORVAN_INSTANTIATE_FACTORIZE(R)                                           \
   template void CLUFactorBase<R>::factorize(Columns, const R&, double);           \
   template bool CLUFactorBase<R>::timeLimitHit();                                 \
@@ -309,6 +307,7 @@ int CLUFactorBase<R>::buildColumnValues() {
   template void CLUFactorBase<R>::pivotRowSingletons();                           \
   template void CLUFactorBase<R>::buildLRowCopy();                                \
   template int CLUFactorBase<R>::buildColumnValues();
+
 DORVAN_INSTANTIATE_FACTORIZE(double)
 DORVAN_INSTANTIATE_FACTORIZE(Rational)
 #undef DORVAN_INSTANTIATE_FACTORIZE

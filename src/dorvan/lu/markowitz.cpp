@@ -278,7 +278,26 @@ void CLUFactorBase<R>::addFill(int row, int fillCount, Operand multiplier, doubl
   u.row.stretch[row].length = length;
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_MARKOWITZ(R)                                                 \
+  template void CLUFactorBase<R>::buildCountRings();                                    \
+  template void CLUFactorBase<R>::releaseCountRings();                                  \
+  template void CLUFactorBase<R>::eliminateActiveSubmatrix(double, const R&);           \
+  template void CLUFactorBase<R>::noteRowChange(int);                                   \
+  template void CLUFactorBase<R>::removeRowSingletons();                                \
+  template void CLUFactorBase<R>::removeColumnSingletons();                             \
+  template bool CLUFactorBase<R>::chooseMarkowitzPivots(const R&);                      \
+  template const R& CLUFactorBase<R>::pivotBound(int, const R&);                        \
+  template auto CLUFactorBase<R>::searchRow(int, const R&)->Pivot;                      \
+  template auto CLUFactorBase<R>::searchColumn(int, const R&)->Pivot;                   \
+  template void CLUFactorBase<R>::addCandidate(const Pivot&, int);                      \
+  template void CLUFactorBase<R>::eliminateWithPivot(int, int, double);                 \
+  template void CLUFactorBase<R>::updateActiveRow(int, int, int, int, Operand, double); \
+  template void CLUFactorBase<R>::dropFromColumn(int, int);                             \
+  template void CLUFactorBase<R>::addFill(int, int, Operand, double);
+
+DORVAN_INSTANTIATE_MARKOWITZ(double)
+DORVAN_INSTANTIATE_MARKOWITZ(Rational)
+#undef DORVAN_INSTANTIATE_MARKOWITZ
 
 }  // namespace dorvan

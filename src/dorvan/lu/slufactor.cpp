@@ -133,7 +133,8 @@ void SLUFactorBase<Interface>::updateFromColumn(int position, const SVectorBase<
     VectorBase<R>(dimension(), engine.work.data()).scatter(column);
     keptEta.markNotSetUp();
     engine.solveDense(keptEta.data(), engine.work.data());
-    keptEta.buildIndex();
+    // Its tolerance is for floating point: to the exact LU no value but zero is negligible.
+    keptEta.buildIndex(isExact<R> ? R(0) : keptEta.epsilon());
     if (status() == FACTOR_OK) applyKeptEta(position, keptEta);
   } else {
     keptSpike.zeroAll();
@@ -195,7 +196,26 @@ void SLUFactorBase<Interface>::copyFrom(const SLUFactorBase& source) {
 
 void SLUFactor::setThresholds(double threshold) { thresholdInUse = thresholdFloor = std::clamp(threshold, 0.01, 0.99); }
 
-template class SLUFactorBase<SLinSolver>;
-template class SLUFactorBase<SLinSolverRational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_SLUFACTOR(I)                                                                      \
+  template void SLUFactorBase<I>::reset();                                                                   \
+  template void SLUFactorBase<I>::freeArrays();                                                              \
+  template void SLUFactorBase<I>::setDimension(int);                                                         \
+  template FactorStatus SLUFactorBase<I>::loadMatrix(const SVectorBase<R>* const*, int);                     \
+  template auto SLUFactorBase<I>::raiseThreshold(const R&)->R;                                               \
+  template void SLUFactorBase<I>::lowerThreshold();                                                          \
+  template void SLUFactorBase<I>::factorizeStably(const SVectorBase<R>* const*);                             \
+  template auto SLUFactorBase<I>::stability() const->R;                                                      \
+  template FactorStatus SLUFactorBase<I>::replaceColumn(int, const SVectorBase<R>&, const SSVectorBase<R>*); \
+  template void SLUFactorBase<I>::applyKeptEta(int, SSVectorBase<R>&);                                       \
+  template void SLUFactorBase<I>::updateFromColumn(int, const SVectorBase<R>&);                              \
+  template std::string SLUFactorBase<I>::statisticsReport() const;                                           \
+  template void SLUFactorBase<I>::clearStatistics();                                                         \
+  template SLUFactorBase<I>& SLUFactorBase<I>::operator=(const SLUFactorBase&);                              \
+  template void SLUFactorBase<I>::copyFrom(const SLUFactorBase&);
+
+DORVAN_INSTANTIATE_SLUFACTOR(SLinSolver)
+DORVAN_INSTANTIATE_SLUFACTOR(SLinSolverRational)
+#undef DORVAN_INSTANTIATE_SLUFACTOR
 
 }  // namespace dorvan

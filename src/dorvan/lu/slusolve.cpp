@@ -31,7 +31,8 @@ lu::Listed<R> emptied(VectorBase<R>& x) {
 /// Clears y and sets up the system for a right side that the engine will use up.
 template <class Result, class R>
 lu::System<R> furtherSystem(Result& y, SSVectorBase<R>& d, double eps) {
-  d.buildIndex();
+  // To the exact LU no value but zero is negligible, whatever the vector's tolerance.
+  d.buildIndex(isExact<R> ? R(0) : d.epsilon());
   const lu::Listed<R> rightSide{d.data(), d.indexData(), d.size()};
   d.markSetUp(0);
   d.markNotSetUp();
@@ -225,7 +226,29 @@ void SLUFactor::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& 
   acceptTransposed(z, third);
 }
 
-template class SLUFactorBase<SLinSolver>;
-template class SLUFactorBase<SLinSolverRational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_SLUSOLVE(I)                                                                             \
+  template ScopedTimer SLUFactorBase<I>::startSolve(int);                                                          \
+  template auto SLUFactorBase<I>::firstSystem(SSVectorBase<R>&, const SVectorBase<R>&)->System;                    \
+  template auto SLUFactorBase<I>::denseRightSide(const VectorBase<R>&)->R*;                                        \
+  template auto SLUFactorBase<I>::spikeTarget()->lu::Listed<R>*;                                                   \
+  template void SLUFactorBase<I>::keepForUpdate(SSVectorBase<R>&, System&);                                        \
+  template void SLUFactorBase<I>::solve(SSVectorBase<R>&, const SVectorBase<R>&);                                  \
+  template void SLUFactorBase<I>::solveDense(VectorBase<R>&, const VectorBase<R>&);                                \
+  template void SLUFactorBase<I>::solveForUpdate(SSVectorBase<R>&, const SVectorBase<R>&);                         \
+  template void SLUFactorBase<I>::solveForUpdate2Dense(SSVectorBase<R>&, VectorBase<R>&, const SVectorBase<R>&,    \
+                                                       SSVectorBase<R>&);                                          \
+  template void SLUFactorBase<I>::solveForUpdate3Dense(SSVectorBase<R>&, VectorBase<R>&, VectorBase<R>&,           \
+                                                       const SVectorBase<R>&, SSVectorBase<R>&, SSVectorBase<R>&); \
+  template void SLUFactorBase<I>::solveTransposed(SSVectorBase<R>&, const SVectorBase<R>&);                        \
+  template void SLUFactorBase<I>::solveTransposedDense(VectorBase<R>&, const VectorBase<R>&);                      \
+  template void SLUFactorBase<I>::solveTransposed2Dense(SSVectorBase<R>&, VectorBase<R>&, const SVectorBase<R>&,   \
+                                                        SSVectorBase<R>&);                                         \
+  template void SLUFactorBase<I>::solveTransposed3Dense(SSVectorBase<R>&, VectorBase<R>&, VectorBase<R>&,          \
+                                                        const SVectorBase<R>&, SSVectorBase<R>&, SSVectorBase<R>&);
+
+DORVAN_INSTANTIATE_SLUSOLVE(SLinSolver)
+DORVAN_INSTANTIATE_SLUSOLVE(SLinSolverRational)
+#undef DORVAN_INSTANTIATE_SLUSOLVE
 
 }  // namespace dorvan

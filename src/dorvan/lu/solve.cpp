@@ -234,7 +234,28 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
   for (int j = 0; j < x.count; ++j) x.idx[j] = popMinHeap(indices);
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_SOLVE(R)                                                  \
+  template void CLUFactorBase<R>::solveDense(R*, R*);                                \
+  template void CLUFactorBase<R>::solveSparseForUpdate(System&, Listed*);            \
+  template void CLUFactorBase<R>::solveSparseUnlisted(System&);                      \
+  template void CLUFactorBase<R>::solveDenseForUpdate(double, Listed&, R*, Listed&); \
+  template bool CLUFactorBase<R>::abandonAtTimeLimit(R*);                            \
+  template void CLUFactorBase<R>::solveWithL(R*);                                    \
+  template void CLUFactorBase<R>::solveWithLSparse(double, Listed&);                 \
+  template void CLUFactorBase<R>::finishLDensely(double, Listed&, int);              \
+  template void CLUFactorBase<R>::applyRowEtasSparse(double, Listed&);               \
+  template void CLUFactorBase<R>::solveWithU(R*, R*);                                \
+  template void CLUFactorBase<R>::solveWithUListed(double, Listed&, R*);             \
+  template void CLUFactorBase<R>::finishUDensely(double, Listed&, R*, int);          \
+  template void CLUFactorBase<R>::solveWithUSparse(System&, Listed*);                \
+  template void CLUFactorBase<R>::solveWithUSparseUnlisted(System&);                 \
+  template void CLUFactorBase<R>::applyEtasRight(R*);                                \
+  template void CLUFactorBase<R>::applyEtasRightSparse(double, Listed&);             \
+  template void CLUFactorBase<R>::sortList(double, Listed&);
+
+DORVAN_INSTANTIATE_SOLVE(double)
+DORVAN_INSTANTIATE_SOLVE(Rational)
+#undef DORVAN_INSTANTIATE_SOLVE
 
 }  // namespace dorvan

@@ -140,7 +140,33 @@ void CLUFactorBase<R>::solveWithLTransposed2(R* x, R* y) {
   solveWithLTransposed(y);
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_SOLVESEVERAL(R)                                                    \
+  template void CLUFactorBase<R>::solveForUpdate2(System&, System&, Listed*);                 \
+  template void CLUFactorBase<R>::solveForUpdate3(System&, System&, System&, Listed*);        \
+  template void CLUFactorBase<R>::solveForUpdate2Dense(System&, System&, Listed*);            \
+  template void CLUFactorBase<R>::solveForUpdate3Dense(System&, System&, System&, Listed*);   \
+  template void CLUFactorBase<R>::solveTransposed2(System&, System&);                         \
+  template void CLUFactorBase<R>::solveTransposed3(System&, System&, System&);                \
+  template void CLUFactorBase<R>::solveTransposed2Dense(System&, System&);                    \
+  template void CLUFactorBase<R>::solveTransposed3Dense(System&, System&, System&);           \
+  template void CLUFactorBase<R>::solveDense2(R*, R*, R*, R*);                                \
+  template void CLUFactorBase<R>::solveDense2ForUpdate(double, Listed&, R*, R*, R*, Listed&); \
+  template void CLUFactorBase<R>::solveTransposedDense2(R*, R*, R*, R*);                      \
+  template void CLUFactorBase<R>::solveWithL2(R*, R*);                                        \
+  template void CLUFactorBase<R>::solveWithL2Sparse(System&, System&);                        \
+  template void CLUFactorBase<R>::solveWithL3Sparse(System&, System&, System&);               \
+  template void CLUFactorBase<R>::solveWithU2(R*, R*, R*, R*);                                \
+  template void CLUFactorBase<R>::solveWithU2Listed(double, Listed&, R*, Listed&, R*);        \
+  template void CLUFactorBase<R>::solveWithU2SparseUnlisted(System&, System&);                \
+  template void CLUFactorBase<R>::applyEtasRight2(R*, R*);                                    \
+  template void CLUFactorBase<R>::solveWithUTransposed2(R*, R*, R*, R*);                      \
+  template void CLUFactorBase<R>::applyRowEtasTransposed2(R*, R*);                            \
+  template void CLUFactorBase<R>::applyEtasTransposed2(R*, R*);                               \
+  template void CLUFactorBase<R>::solveWithLTransposed2(R*, R*);
+
+DORVAN_INSTANTIATE_SOLVESEVERAL(double)
+DORVAN_INSTANTIATE_SOLVESEVERAL(Rational)
+#undef DORVAN_INSTANTIATE_SOLVESEVERAL
 
 }  // namespace dorvan

@@ -292,7 +292,30 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   x.count = count;
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_SOLVETRANSPOSED(R)                                      \
+  template void CLUFactorBase<R>::solveTransposedDense(R*, R*);                    \
+  template void CLUFactorBase<R>::solveTransposedDenseListed(double, Listed&, R*); \
+  template void CLUFactorBase<R>::solveTransposedDenseUpToL(R*, R*);               \
+  template void CLUFactorBase<R>::solveTransposed(System&);                        \
+  template void CLUFactorBase<R>::solveTransposedListed(System&);                  \
+  template void CLUFactorBase<R>::solveTransposedUpToL(System&);                   \
+  template void CLUFactorBase<R>::solveTransposedSparseUnlisted(System&);          \
+  template void CLUFactorBase<R>::solveWithUTransposed(R*, R*, bool);              \
+  template void CLUFactorBase<R>::solveWithUTransposedSparse(System&);             \
+  template void CLUFactorBase<R>::solveWithUTransposedSparseUnlisted(System&);     \
+  template void CLUFactorBase<R>::applyRowEtasTransposed(R*);                      \
+  template void CLUFactorBase<R>::applyRowEtasTransposedSparse(double, Listed&);   \
+  template void CLUFactorBase<R>::applyEtasTransposed(R*);                         \
+  template void CLUFactorBase<R>::applyEtasTransposedSparse(double, Listed&);      \
+  template void CLUFactorBase<R>::solveWithLTransposed(R*);                        \
+  template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);               \
+  template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
+  template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
+  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);
+
+DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
+DORVAN_INSTANTIATE_SOLVETRANSPOSED(Rational)
+#undef DORVAN_INSTANTIATE_SOLVETRANSPOSED
 
 }  // namespace dorvan

@@ -178,7 +178,19 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
   status = FACTOR_OK;
 }
 
-template class CLUFactorBase<double>;
-template class CLUFactorBase<Rational>;
+// Member by member, as the end of clufactor.h explains.
+#define DORVAN_INSTANTIATE_UPDATE(R)                                             \
+  template void CLUFactorBase<R>::forrestTomlinUpdate(int, R*, int, const int*); \
+  template void CLUFactorBase<R>::removeColumn(int);                             \
+  template int CLUFactorBase<R>::insertSpike(int, R*, int, const int*);          \
+  template void CLUFactorBase<R>::movePivotBehind(int, int);                     \
+  template void CLUFactorBase<R>::eliminateSpikedRow(int, int);                  \
+  template void CLUFactorBase<R>::moveIntoU(int, int, R&);                       \
+  template void CLUFactorBase<R>::etaUpdate(int, R*, const int*, int);           \
+  template void CLUFactorBase<R>::etaUpdateKeepVector(int, const R*, const int*, int);
+
+DORVAN_INSTANTIATE_UPDATE(double)
+DORVAN_INSTANTIATE_UPDATE(Rational)
+#undef DORVAN_INSTANTIATE_UPDATE
 
 }  // namespace dorvan

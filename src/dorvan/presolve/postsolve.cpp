@@ -1,7 +1,6 @@
 // The postsolve driver.
 
 #include <algorithm>
-#include <cassert>
 
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/support/exceptions.h"
@@ -40,7 +39,10 @@ void DvnMainSM::unsimply(const VectorBase<double>& x, const VectorBase<double>& 
                          bool isOptimal) {
   // The steps are used up, so a second call could only return the reduced solution as if it were the original one.
   if (postsolveDone) throw DvnStatusException("XMAISM33 Cannot call unsimply() twice after one simplify().");
-  assert(x.dimension() <= solution.x.dimension() && y.dimension() <= solution.y.dimension());
+  // Longer vectors than the original LP's would be copied past the ends of the arrays.
+  if (x.dimension() > solution.x.dimension() || y.dimension() > solution.y.dimension() ||
+      r.dimension() != x.dimension() || s.dimension() != y.dimension())
+    throw DvnInterfaceException("XMAISM34 The vectors given to unsimply() do not fit the presolved LP.");
   log(messageOut, DvnOut::NORMAL, " --- unsimplifying solution and basis\n");
 
   for (int j = 0; j < x.dimension(); ++j) {

@@ -14,6 +14,7 @@ DvnSimplifier::DvnSimplifier(const DvnSimplifier& other) : DvnSimplifier(other.n
 }
 
 DvnSimplifier& DvnSimplifier::operator=(const DvnSimplifier& other) {
+  if (this == &other) return *this;
   // The time spent stays this object's own.
   name_ = other.name_;
   timerKind = other.timerKind;

@@ -47,7 +47,8 @@ public:
 
   /// Maps the primal values `x`, dual values `y`, row activities `s`, reduced costs `r` and the basis of the reduced LP
   /// back to the original one. The dimensions of `x` and `y` say how much is read; they lie between the sizes of the
-  /// reduced and the original LP. One call belongs to each `simplify`; a failure is a DvnException.
+  /// reduced and the original LP; longer ones, or `r` and `s` not as long as `x` and `y`, are refused with a
+  /// DvnInterfaceException. One call belongs to each `simplify`; a failure is a DvnException.
   virtual void unsimply(const VectorBase<double>& x, const VectorBase<double>& y, const VectorBase<double>& s,
                         const VectorBase<double>& r, const VarStatus rowStatus[], const VarStatus colStatus[],
                         bool isOptimal = true) = 0;

@@ -14,18 +14,24 @@ namespace dorvan {
 [[gnu::malloc, gnu::returns_nonnull]] void* allocBytes(std::size_t bytes);
 [[gnu::returns_nonnull]] void* reallocBytes(void* block, std::size_t bytes);
 
+/// The bytes of max(n, 1) elements of T; T may itself be a pointer.
+template <class T>
+constexpr std::size_t bytesOf(std::size_t n) {
+  return sizeof(T) * (n == 0 ? 1 : n);  // NOLINT(bugprone-sizeof-expression)
+}
+
 /// Points p at a new, uninitialised block with room for max(n, 1) elements.
 template <class T>
 void allocElements(T*& p, int n = 1) {
   assert(n >= 0);
-  p = static_cast<T*>(allocBytes(sizeof(T) * static_cast<std::size_t>(n == 0 ? 1 : n)));
+  p = static_cast<T*>(allocBytes(bytesOf<T>(static_cast<std::size_t>(n))));
 }
 
 /// Resizes p's block to max(n, 1) elements, moving them as bytes. A failure leaves p and its block as they were.
 template <class T>
 void reallocElements(T*& p, int n) {
   assert(n >= 0);
-  p = static_cast<T*>(reallocBytes(p, sizeof(T) * static_cast<std::size_t>(n == 0 ? 1 : n)));
+  p = static_cast<T*>(reallocBytes(p, bytesOf<T>(static_cast<std::size_t>(n))));
 }
 
 /// The project's allocator for standard containers.
@@ -37,7 +43,7 @@ struct Allocator {
   template <class U>
   constexpr Allocator(const Allocator<U>&) noexcept {}
 
-  T* allocate(std::size_t n) { return static_cast<T*>(allocBytes(sizeof(T) * (n == 0 ? 1 : n))); }
+  T* allocate(std::size_t n) { return static_cast<T*>(allocBytes(bytesOf<T>(n))); }
   void deallocate(T* block, std::size_t) noexcept { std::free(block); }
 
   friend bool operator==(const Allocator&, const Allocator&) = default;

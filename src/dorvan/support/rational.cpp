@@ -61,7 +61,7 @@ Enclosure enclose(const Rational& value) {
   constexpr double LARGEST = std::numeric_limits<double>::max();
   const double d = std::clamp(value.toDouble(), -LARGEST, LARGEST);
   const std::strong_ordering order = value <=> d;
-  return {order < 0 ? std::nextafter(d, -HUGE_VAL) : d, order > 0 ? std::nextafter(d, HUGE_VAL) : d};
+  return {std::is_lt(order) ? std::nextafter(d, -HUGE_VAL) : d, std::is_gt(order) ? std::nextafter(d, HUGE_VAL) : d};
 }
 
 }  // namespace

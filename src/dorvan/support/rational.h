@@ -191,7 +191,8 @@ private:
   }
   std::int64_t smallNumerator() const { return word >> 32; }
   std::int64_t smallDenominator() const { return static_cast<std::uint32_t>(word) >> 1; }
-  RationalCell* cell() const { return reinterpret_cast<RationalCell*>(word); }
+  // The word is the cell's address whenever its lowest bit is clear.
+  RationalCell* cell() const { return reinterpret_cast<RationalCell*>(word); }  // NOLINT(performance-no-int-to-ptr)
   /// The number itself when it is +1 or -1, else 0.
   int unitValue() const { return word == pack(1, 1) ? 1 : word == pack(-1, 1) ? -1 : 0; }
 
@@ -230,7 +231,7 @@ inline int rationalSign(const Rational& a) { return a.sign(); }
 /// The sign of a - b.
 inline int compareRationals(const Rational& a, const Rational& b) {
   const std::strong_ordering order = a <=> b;
-  return order < 0 ? -1 : order > 0 ? 1 : 0;
+  return std::is_lt(order) ? -1 : std::is_gt(order) ? 1 : 0;
 }
 
 inline Rational dvnAbs(const Rational& a) { return a.sign() < 0 ? -a : a; }

@@ -110,4 +110,9 @@ int partialQuickSort(T* keys, Compare&& compare, int start, int end, int size, i
   return end == start + 1 ? 1 : 0;
 }
 
+/// There is no end of the second range: a call that passes one would otherwise turn it into `type`, silently.
+template <class T, class Compare>
+int partialQuickSort(T* keys, Compare&& compare, int start, int end, int size, int start2, int end2,
+                     bool type = true) = delete;
+
 }  // namespace dorvan

@@ -102,6 +102,7 @@ public:
   }
 
   SVectorBase& operator=(const SVectorBase& source) {
+    if (this == &source) return *this;
     setSize(source.count_);
     // The test of the count also keeps the optimiser from imagining a negative one.
     if (count_ > 0 && entries_ != source.entries_) std::copy_n(source.entries_, count_, entries_);

@@ -47,6 +47,7 @@ public:
 
   /// Copies the first dimension() entries of `source`.
   VectorBase& operator=(const VectorBase& source) {
+    if (this == &source) return *this;
     assert(source.dimension_ >= dimension_);
     if (values_ != source.values_) std::copy_n(source.values_, dimension_, values_);
     return *this;

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <sstream>
 
 #include "dorvan/facade/decomposition/check.h"
@@ -99,6 +100,16 @@ double bestMargin(const Decomposed& bench, bool dualForm) {
   return solver.objValue();
 }
 
+/// The primal form states x, and each row outside has the slack of its nearer side there, lhs or rhs.
+void expectSlacksAt(const DvnLPBase<double>& lp, const DvnSolver& solver, const std::map<int, double>& slackOfRow) {
+  DVectorBase<double> x(solver.colCount());
+  solver.primalSolution(x);
+  for (const auto& [row, slack] : slackOfRow) {
+    const double activity = lp.rowVector(row) * x;
+    EXPECT_NEAR(slack, std::min(lp.rhsAt(row) - activity, activity - lp.lhsAt(row)), 1e-7) << "row " << row;
+  }
+}
+
 /// The basis that the reduced optimum stands for is regular, dual feasible, and has the same value.
 void expectSoundOriginalBasis(Decomposed& bench) {
   Array<VarStatus> rows, cols;
@@ -167,8 +178,14 @@ TEST(ComplementaryProblem, FollowsTheReducedOptimumInBothFormsUntilThatIsOptimal
       if (margin > -1e-9) break;
 
       double leastSlack = infinity;
-      for (const RowValue& slack : complementary->outsideSlacks(margin)) leastSlack = std::min(leastSlack, slack.value);
+      std::map<int, double> slackOfRow;
+      for (const RowValue& slack : complementary->outsideSlacks(margin)) {
+        leastSlack = std::min(leastSlack, slack.value);
+        const auto [at, fresh] = slackOfRow.try_emplace(slack.row, infinity);
+        at->second = std::min(at->second, slack.value);
+      }
       EXPECT_NEAR(leastSlack, margin, 1e-7);
+      if (!dualForm) expectSlacksAt(bench.lp, second, slackOfRow);
       double weight = 0.0;
       for (const auto& [row, value] : complementary->complementaryValues())
         if (!bench.reduced.contains(row)) weight += std::abs(value);

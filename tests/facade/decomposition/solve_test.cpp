@@ -102,7 +102,19 @@ TEST(Decomposition, AgreesWithTheOrdinarySolveWhateverTheProblemAndTheStateOfThe
 
 TEST(Decomposition, DoesNotTakeARayForUnboundednessWithoutAFeasiblePoint) {
   const auto lp = makeLp(SENSE_MAX, {{1}, {0}, {0}}, {{2, {0, 1, 1}}, {-infinity, {0, 1, 1}, 1}});
-  EXPECT_EQ(TestFacade(lp, DECOMPOSITION).solveProblem(), SolverStatus::INFEASIBLE);
+  // A basis given beforehand, as from a file, is given up when the presolver finds the problem infeasible.
+  const VarStatus rows[] = {VarStatus::ON_LOWER, VarStatus::BASIC};
+  const VarStatus cols[] = {VarStatus::ON_LOWER, VarStatus::BASIC, VarStatus::ON_LOWER};
+  for (const bool given : {false, true}) {
+    for (const std::string& mode : {DECOMPOSITION, UNPRESOLVED}) {
+      SCOPED_TRACE(mode + (given ? "with a basis" : ""));
+      TestFacade facade(lp, mode);
+      if (given) facade.installBasis(rows, cols);
+      EXPECT_EQ(facade.solveProblem(), SolverStatus::INFEASIBLE);
+      EXPECT_TRUE(provesItsAnswer(facade, lp));
+      EXPECT_TRUE(holdsProblem(facade, lp));
+    }
+  }
 }
 
 TEST(Decomposition, StopsAtALimitInAnyStageAndCanBeRunAgain) {
@@ -120,6 +132,9 @@ TEST(Decomposition, StopsAtALimitInAnyStageAndCanBeRunAgain) {
       EXPECT_EQ(facade.solveProblem(), limit < 0 ? SolverStatus::ABORT_TIME : SolverStatus::ABORT_ITER);
       EXPECT_EQ(facade.iterationTotal(), std::max(limit, 0));
       EXPECT_TRUE(holdsProblem(facade, lp));
+      std::ostringstream statistics;
+      facade.reportStatistics(statistics);
+      EXPECT_THAT(statistics.str(), HasSubstr("Original problem    : \n  Columns           : 40\n"));
 
       facade.configure("real:timelimit=1e100 int:iterlimit=-1");
       for (const bool again : {limit % 2 == 0, true}) {
@@ -135,6 +150,14 @@ TEST(Decomposition, WorksToTheTolerancesOfTheSettings) {
   const auto lp = makeLp(SENSE_MIN, {{1, 0, 1}}, {{1.0001, {1}}});
   EXPECT_EQ(TestFacade(lp, DECOMPOSITION).solveProblem(), SolverStatus::INFEASIBLE);
   EXPECT_EQ(TestFacade(lp, DECOMPOSITION + "real:feastol=1e-2").solveProblem(), SolverStatus::OPTIMAL);
+
+  // A column that gains too little to be worth moving at the coarser tolerance.
+  const auto flat = makeLp(SENSE_MIN, {{-1e-4}}, {{-infinity, {1}, 2}});
+  for (const auto& [opttol, objective] : {std::pair{"1e-6", -2e-4}, {"1e-2", 0.0}}) {
+    TestFacade facade(flat, UNPRESOLVED + "real:opttol=" + opttol);
+    EXPECT_EQ(facade.solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_DOUBLE_EQ(facade.realObjectiveValue(), objective) << opttol;
+  }
 }
 
 TEST(Decomposition, DoesNotTakeALowerInftyForAnObjectiveLimit) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <set>
 
 #include "tests/facade/exact/exactfacade.h"
 #include "tests/support/certificates.h"
@@ -97,6 +98,7 @@ AssertionResult provesExactly(Dorvan& facade, const RationalLp& lp) {
 class ExactSettings : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExactSettings, ProveEveryAnswerAndLeaveTheProblemAlone) {
+  std::set<std::pair<SolverStatus, ObjSense>> proven;
   for (unsigned seed = 0; seed < 70; ++seed) {
     SCOPED_TRACE(seed);
     const RationalLp lp = awkwardLp(seed);
@@ -104,12 +106,14 @@ TEST_P(ExactSettings, ProveEveryAnswerAndLeaveTheProblemAlone) {
     const SettingValues settings = facade.currentSettings();
     // The second solve starts from whatever basis and state the first has left.
     for (int round = 0; round < 2; ++round) {
-      facade.solveProblem();
+      proven.emplace(facade.solveProblem(), lp.sense());
       ASSERT_TRUE(provesExactly(facade, lp)) << facade.takeOutput();
       ASSERT_TRUE(holdsBoth(facade, lp));
       ASSERT_TRUE(facade.currentSettings() == settings);
     }
   }
+  // Each kind of proof, in both senses.
+  EXPECT_EQ(proven.size(), 6);
 }
 
 INSTANTIATE_TEST_SUITE_P(, ExactSettings,
@@ -120,25 +124,26 @@ INSTANTIATE_TEST_SUITE_P(, ExactSettings,
                                          "bool:lifting=true bool:eqtrans=true bool:testdualinf=true int:simplifier=0"));
 
 TEST(ExactSolver, ALimitEndsInTheRightAnswerOrInNoAnswer) {
+  std::vector<std::string> limits{"real:timelimit=0"};
+  for (const char* limit : {"int:iterlimit=", "int:reflimit=", "int:stallreflimit="})
+    for (int value = 0; value < 5; ++value) limits.push_back(limit + std::to_string(value));
   int aborts = 0;
   for (unsigned seed = 0; seed < 20; ++seed) {
     const RationalLp lp = awkwardLp(seed);
-    for (const IntSetting limit : {IntSetting::ITERLIMIT, IntSetting::REFLIMIT, IntSetting::STALLREFLIMIT}) {
-      for (int value = 0; value < 5; ++value) {
-        SCOPED_TRACE(testing::Message() << seed << ' ' << infoOn(limit).key << ' ' << value);
-        ExactFacade facade(lp, seed % 3 == 0 ? "bool:lifting=true bool:eqtrans=true bool:testdualinf=true" : "");
-        facade.configure("int:simplifier=0 bool:ratrec=false");
-        facade.setIntSetting(limit, value);
-        const SettingValues settings = facade.currentSettings();
-        if (facade.solveProblem() == ABORT_ITER) {
-          ++aborts;
-          ASSERT_FALSE(facade.primalAvailable() || facade.dualFarkasAvailable() || facade.primalRayAvailable());
-        } else {
-          ASSERT_TRUE(provesExactly(facade, lp)) << facade.takeOutput();
-        }
-        ASSERT_TRUE(holdsBoth(facade, lp));
-        ASSERT_TRUE(facade.currentSettings() == settings);
+    for (const std::string& limit : limits) {
+      SCOPED_TRACE(testing::Message() << seed << ' ' << limit);
+      ExactFacade facade(lp, seed % 3 == 0 ? "bool:lifting=true bool:eqtrans=true bool:testdualinf=true" : "");
+      facade.configure("int:simplifier=0 bool:ratrec=false " + limit);
+      const SettingValues settings = facade.currentSettings();
+      const SolverStatus status = facade.solveProblem();
+      if (status == ABORT_ITER || status == ABORT_TIME) {
+        ++aborts;
+        ASSERT_FALSE(facade.primalAvailable() || facade.dualFarkasAvailable() || facade.primalRayAvailable());
+      } else {
+        ASSERT_TRUE(provesExactly(facade, lp)) << facade.takeOutput();
       }
+      ASSERT_TRUE(holdsBoth(facade, lp));
+      ASSERT_TRUE(facade.currentSettings() == settings);
     }
   }
   EXPECT_GT(aborts, 50);
@@ -175,6 +180,25 @@ TEST(ExactSolver, SeesWhatDoublesCannot) {
   }
 }
 
+TEST(ExactSolver, JumpsToTheExactBasicSolutionOnlyOnRequest) {
+  // Doubles cannot tell which column is better, so one of the two floating-point optima is the wrong vertex.
+  const Rational tiny = Rational(1e-15) * 1e-15;
+  std::string jumps, noJumps;
+  for (int better = 0; better < 2; ++better) {
+    RationalLp lp(makeLp(SENSE_MAX, {{1}, {1}}, {{-infinity, {1, 1}, 1}}));
+    lp.setObjectiveAt(better, 1 + tiny);
+    for (const bool jump : {false, true}) {
+      ExactFacade facade(lp, "bool:ratrec=false int:ratfac_minstalls=0");
+      facade.setBoolSetting(BoolSetting::RATFACJUMP, jump);
+      EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+      EXPECT_TRUE(provesExactly(facade, lp));
+      (jump ? jumps : noJumps) += facade.takeOutput();
+    }
+  }
+  EXPECT_THAT(jumps, HasSubstr("Jumping to exact basic solution.\n"));
+  EXPECT_THAT(noJumps, Not(HasSubstr("Jumping")));
+}
+
 TEST(ExactSolver, GivesUpOnAPivotThatNoDoubleCanHold) {
   RationalLp lp(makeLp(SENSE_MAX, {{1}}, {{-infinity, {1}, 0}}));
   lp.setElementAt(0, 0, Rational(1e-200) * 1e-200);
@@ -205,13 +229,16 @@ TEST(ExactSolver, RefutesFalseClaimsOfTheFloatingPointSolver) {
 TEST(ExactSolver, TestsTheDualOfAnInfeasibleProblemOnRequest) {
   for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
     for (const double cost : {-1.0, 1.0}) {
-      const RationalLp lp(makeLp(sense, {{0, 0, 1}, {cost}}, {{2, {1}}}));
-      ExactFacade facade(lp, "bool:testdualinf=true");
-      EXPECT_EQ(facade.solveProblem(), INFEASIBLE);
-      EXPECT_TRUE(provesExactly(facade, lp));
-      const bool improves = (cost > 0) == (sense == SENSE_MAX);
-      EXPECT_EQ(facade.primalRayAvailable(), improves);
-      EXPECT_EQ(facade.dualAvailable(), !improves);
+      for (const char* feastol : {"real:feastol=0", "real:feastol=1e-9"}) {
+        const RationalLp lp(makeLp(sense, {{0, 0, 1}, {cost}}, {{2, {1}}}));
+        ExactFacade facade(lp, "bool:testdualinf=true");
+        facade.configure(feastol);
+        EXPECT_EQ(facade.solveProblem(), INFEASIBLE);
+        EXPECT_TRUE(provesExactly(facade, lp));
+        const bool improves = (cost > 0) == (sense == SENSE_MAX);
+        EXPECT_EQ(facade.primalRayAvailable(), improves);
+        EXPECT_EQ(facade.dualAvailable(), !improves);
+      }
     }
   }
 }
@@ -235,6 +262,12 @@ TEST(ExactSolver, ASmallInftyNeitherLimitsTheObjectiveNorBoundsAColumn) {
   const RationalLp lp(makeLp(SENSE_MAX, {{1, 0, 1e12}, {1, 0, 3}}, {{-infinity, {0, 1}, 2}, {-infinity, {-1, 1}, 1}}));
   EXPECT_EQ(ExactFacade(lp, "real:infty=1e20 int:simplifier=0").solveProblem(), OPTIMAL);
   EXPECT_EQ(ExactFacade(lp, "real:infty=1e10 int:simplifier=0").solveProblem(), UNBOUNDED);
+
+  // The slack basis of max -x with x >= 1 is dual feasible, so a live limit would stop the dual simplex at once.
+  ExactFacade dualStart(RationalLp(makeLp(SENSE_MAX, {{-1}}, {{1, {1}, infinity}})),
+                        "real:infty=1e20 int:simplifier=0 int:scaler=0 int:algorithm=1");
+  EXPECT_EQ(dualStart.solveProblem(), OPTIMAL);
+  EXPECT_THAT(dualStart.takeOutput(), Not(HasSubstr("Numerical troubles")));
 }
 
 TEST(ExactSolver, EachSettingShowsInTheLog) {

@@ -8,6 +8,7 @@
 #include "dorvan/facade/exact/lifting.h"
 #include "dorvan/facade/exact/refinement.h"
 #include "dorvan/facade/exact/shortcuts.h"
+#include "dorvan/ratiotest/fastrt.h"
 #include "tests/facade/exact/exactfacade.h"
 #include "tests/support/certificates.h"
 #include "tests/support/lpbuilder.h"
@@ -51,6 +52,27 @@ TEST(RecoveryLadder, TriesEveryRemedyInOrderAndTakesThemBack) {
     for (std::string line; std::getline(output, line);)
       if (line.ends_with('.') && !line.ends_with(" .")) remedies += line + '|';
     EXPECT_EQ(remedies, "Numerical troubles during floating-point solve.|" + (head + tail));
+  }
+}
+
+/// Finds no stable pivot, ever.
+class StuckTester : public DvnFastRT {
+public:
+  StuckTester* duplicate() const override { return new StuckTester(*this); }
+  int findLeaving(double& val, double, bool) override { return val = 0, -1; }
+  DvnId findEntering(double& val, int, bool) override { return val = 0, DvnId(); }
+};
+
+TEST(RecoveryLadder, TakesACyclingSolveForAnOptimumOnRequest) {
+  StuckTester stuck;
+  ExactFacade facade(cornerLp(), "int:simplifier=0 int:scaler=0");
+  ExactWorkspace work(facade);
+  StableSolver real(work);
+  for (const bool accept : {false, true}) {
+    facade.setBoolSetting(BoolSetting::ACCEPTCYCLING, accept);
+    work.solver.attachRatioTester(&stuck);
+    EXPECT_EQ(real.solveRealForRational(false), accept ? SolverStatus::OPTIMAL : SolverStatus::ABORT_CYCLING);
+    EXPECT_EQ(work.basisStored, accept);
   }
 }
 
@@ -162,6 +184,17 @@ TEST(Lifting, LiftsAgainWhatIsStillExtremeAndNoticesWhatProjectionLoses) {
   EXPECT_THAT(facade.takeOutput(), HasSubstr("Warning: lost dual solution during project phase.\nWarning: lost basis "
                                              "during project phase because of nonbasic lifting column.\n"));
   EXPECT_FALSE(sol.dualValid || work.basisStored);
+
+  // Every moved entry is back, in both LPs.
+  ASSERT_EQ(work.cols.count(), 3);
+  ASSERT_EQ(work.rows.count(), 2);
+  EXPECT_TRUE(facade.checkLpAgreement());
+  for (int j = 0; j < 3; ++j) {
+    ASSERT_EQ(work.lp.colVector(j).size(), lp.colVector(j).size());
+    for (const auto& [value, i] : lp.colVector(j)) EXPECT_EQ(work.lp.colVector(j)[i], value);
+  }
+  EXPECT_EQ(work.cols.kinds.size(), 3);
+  EXPECT_EQ(work.rows.kinds.size(), 2);
 }
 
 TEST(FarkasBox, SaysExactlyWhatARayProves) {

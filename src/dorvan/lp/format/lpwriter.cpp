@@ -154,7 +154,7 @@ private:
   }
 
   void writeLPGenerals(const DIdxSet* intVars) {
-    if (!intVars || intVars->size() == 0) return;
+    if (!intVars || intVars->empty()) return;
     out.write("Generals\n");
     const Array<bool> isInteger = integerMarks(intVars, lp.colCount());
     for (int j = 0; j < lp.colCount(); ++j) {

@@ -50,7 +50,7 @@ public:
 
     out.write("NAME          MPSDATA\n");
     writeRows();
-    writeColumns(intVars && intVars->size() > 0);
+    writeColumns(intVars && !intVars->empty());
     writeRightHandSides();
     writeRanges();
     writeBounds();

@@ -39,7 +39,7 @@ DvnSimplifier::Outcome DvnMainSM::reduceCols(LP& lp, bool& again) {
 
 DvnSimplifier::Outcome DvnMainSM::reduceCol(LP& lp, int j, Counts& counts) {
   if (hasCrossedBounds(lp, j)) return INFEASIBLE;
-  if (lp.colVector(j).size() == 0) {
+  if (lp.colVector(j).empty()) {
     ++counts.removedCols;
     return removeEmptyCol(lp, j);
   }

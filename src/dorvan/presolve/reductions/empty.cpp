@@ -25,9 +25,9 @@ DvnSimplifier::Outcome DvnMainSM::dropEmptyRowsAndCols(LP& lp) {
   const int rowsBefore = lp.rowCount();
   const int colsBefore = lp.colCount();
   for (int i = rowsBefore - 1; i >= 0; --i)
-    if (lp.rowVector(i).size() == 0 && removeEmptyRow(lp, i) != SUCCESS) return INFEASIBLE;
+    if (lp.rowVector(i).empty() && removeEmptyRow(lp, i) != SUCCESS) return INFEASIBLE;
   for (int j = colsBefore - 1; j >= 0; --j)
-    if (lp.colVector(j).size() == 0 && removeEmptyCol(lp, j) != SUCCESS) return UNBOUNDED;
+    if (lp.colVector(j).empty() && removeEmptyCol(lp, j) != SUCCESS) return UNBOUNDED;
 
   const int rows = rowsBefore - lp.rowCount();
   const int cols = colsBefore - lp.colCount();
