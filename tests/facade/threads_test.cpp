@@ -41,7 +41,10 @@ TEST(Threads, FacadesOnSeparateThreadsSolveAsEachDoesAlone) {
   std::vector<std::thread> workers;
   for (unsigned first = 0; first < threads; ++first)
     workers.emplace_back([&, first] {
-      for (unsigned seed = first; seed < problems; seed += threads) EXPECT_EQ(solve(seed), alone[seed]) << seed;
+      for (unsigned k = 0; k < problems; ++k) {
+        const unsigned seed = (k + first * problems / threads) % problems;
+        EXPECT_EQ(solve(seed), alone[seed]) << seed;
+      }
     });
   for (std::thread& worker : workers) worker.join();
 }
