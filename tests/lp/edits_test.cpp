@@ -204,14 +204,36 @@ private:
   void setValuesOfOne(Axis axis) {
     const int k = pick(count(axis));
     Line& line = lines[axis][k];
+    const double oldUpper = line.upper;
     drawValues(line);
-    if (axis == ROWS) {
-      lp.setSidesById(rowId(k), line.lower, line.upper, scale);
-      lp.setRowObjectiveById(rowId(k), line.objective, scale);
-    } else {
-      lp.setBoundsById(colId(k), line.lower, line.upper, scale);
-      lp.setObjectiveById(colId(k), line.objective, scale);
+    if (pick(2) == 0) {
+      if (axis == ROWS) {
+        lp.setSidesById(rowId(k), line.lower, line.upper, scale);
+        lp.setRowObjectiveById(rowId(k), line.objective, scale);
+      } else {
+        lp.setBoundsById(colId(k), line.lower, line.upper, scale);
+        lp.setObjectiveById(colId(k), line.objective, scale);
+      }
+      return;
     }
+    // One side at a time, in an order that never lets the lower side pass the upper one.
+    const auto setLower = [&] {
+      axis == ROWS ? lp.setLhsById(rowId(k), line.lower, scale) : lp.setLowerById(colId(k), line.lower, scale);
+    };
+    const auto setUpper = [&] {
+      axis == ROWS ? lp.setRhsById(rowId(k), line.upper, scale) : lp.setUpperById(colId(k), line.upper, scale);
+    };
+    if (line.lower <= oldUpper) {
+      setLower();
+      setUpper();
+    } else {
+      setUpper();
+      setLower();
+    }
+    if (axis == ROWS)
+      lp.setRowObjectiveById(rowId(k), line.objective, scale);
+    else
+      lp.setMaxObjectiveById(colId(k), line.objective * static_cast<int>(lp.sense()), scale);
   }
 
   void setValuesOfAll(Axis axis) {
