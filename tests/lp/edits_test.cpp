@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "dorvan/lp/lp.h"
@@ -199,6 +200,29 @@ private:
     const Line& line = lines[axis][k];
     if (axis == ROWS) lp.replaceRowById(rowId(k), {line.lower, line.upper, line.objective, vector}, scale);
     if (axis == COLS) lp.replaceColById(colId(k), {line.upper, line.lower, line.objective, vector}, scale);
+    if (!scale) expectFetched(axis, k, vector);
+  }
+
+  /// Without scaling a fetched record gives back what went in.
+  void expectFetched(Axis axis, int k, const DSVectorBase<R>& vector) const {
+    const Line& line = lines[axis][k];
+    R lower, upper, objective;
+    DSVectorBase<R> fetched;
+    if (axis == ROWS) {
+      LPRowRecord<R> record;
+      lp.fetchRow(k, record);
+      std::tie(lower, upper, objective, fetched) = std::tie(record.lhs, record.rhs, record.objective, record.rowVector);
+    } else {
+      LPColRecord<R> record;
+      lp.fetchCol(k, record);
+      std::tie(lower, upper, objective, fetched) =
+          std::tie(record.lower, record.upper, record.objective, record.colVector);
+    }
+    EXPECT_EQ(lower, R(line.lower));
+    EXPECT_EQ(upper, R(line.upper));
+    EXPECT_EQ(objective, R(line.objective));
+    EXPECT_EQ(fetched.size(), vector.size());
+    for (const Nonzero<R>& entry : vector) EXPECT_EQ(fetched[entry.index], entry.value);
   }
 
   void setValuesOfOne(Axis axis) {
