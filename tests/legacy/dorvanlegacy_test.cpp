@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
+
+#include "dorvan/crash/sumst.h"
+#include "dorvan/crash/vectorst.h"
 #include "dorvan/crash/weightst.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/pricing/devexpr.h"
@@ -142,6 +146,19 @@ TEST(Legacy, PassesLimitsAndComponentsToItsSolver) {
   legacy->boundViolation(boundMax, boundSum);
   EXPECT_LT(rowSum + boundSum, 1e-6);
   EXPECT_GT(legacy->luSolveCalls(), legacy->luFactorCalls());
+}
+
+TEST(Legacy, CopiesOwnTheirStarters) {
+  const DvnLPBase<double> lp = mediumLp();
+  for (DvnStarter* starter : std::initializer_list<DvnStarter*>{new DvnWeightST, new DvnSumST, new DvnVectorST}) {
+    auto legacy = legacyFor(lp);
+    legacy->attachStarter(starter, true);
+    const DorvanLegacy copy(*legacy);
+    legacy.reset();
+    DorvanLegacy solved(copy);
+    EXPECT_EQ(solved.solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_TRUE(holdsTheOptimumOf(solved, lp));
+  }
 }
 
 TEST(Legacy, StopsAtItsTimeAndObjectiveLimits) {
