@@ -89,14 +89,22 @@ private:
     EXPECT_FALSE(facade->primalAvailable() || facade->dualAvailable());
   }
 
-  /// Each path has to cope with what the others leave behind.
+  /// Each path has to cope with what the others leave behind, and answers as a fresh facade does on the same path.
   void solve() {
     const int path = below(6);
-    facade->setIntSetting(IntSetting::SOLVEMODE, path == 0 ? SOLVE_RATIONAL : SOLVE_FLOATING);
-    facade->setBoolSetting(BoolSetting::DECOMPOSITIONDUALSIMPLEX, path == 1);
+    TestFacade fresh(model);
+    for (Dorvan* solver : {static_cast<Dorvan*>(facade.get()), static_cast<Dorvan*>(&fresh)}) {
+      solver->setIntSetting(IntSetting::SOLVEMODE, path == 0 ? SOLVE_RATIONAL : SOLVE_FLOATING);
+      solver->setBoolSetting(BoolSetting::DECOMPOSITIONDUALSIMPLEX, path == 1);
+    }
     facade->solveProblem();
     ASSERT_TRUE(provesItsAnswer(*facade, model)) << facade->takeOutput();
     facade->takeOutput();
+    ASSERT_EQ(fresh.solveProblem(), facade->statusCode());
+    if (fresh.statusCode() == SolverStatus::OPTIMAL) {
+      EXPECT_TRUE(relEqual(fresh.realObjectiveValue(), facade->realObjectiveValue(), 1e-9))
+          << fresh.realObjectiveValue() << " fresh, " << facade->realObjectiveValue() << " after the sequence";
+    }
   }
 
   /// An entry one past the end creates a row or column of its own.

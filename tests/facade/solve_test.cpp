@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/facade/problems.h"
 #include "tests/support/certificates.h"
 #include "tests/support/testfacade.h"
@@ -272,6 +275,57 @@ TEST(Reports, ShareOutTheIterations) {
                                       "  From basis        : 20 (20.00%)\n"
                                       "  Primal            : 30 (30.00%)\n"
                                       "  Dual              : 60 (70.00%)\n"));
+}
+
+TEST(Copy, AConstructedCopyAnswersAsTheOriginalAndThenGoesItsOwnWay) {
+  const DvnLPBase<double> lp = mediumLp();
+  TestFacade original(lp, "int:simplifier=0");
+  ASSERT_EQ(original.solveProblem(), OPTIMAL);
+
+  Dorvan copy(original);
+  EXPECT_EQ(basisOf(copy), basisOf(original));
+  EXPECT_EQ(copy.realObjectiveValue(), original.realObjectiveValue());
+  EXPECT_EQ(copy.solveProblem(), OPTIMAL);
+  EXPECT_EQ(copy.iterationTotal(), 0);
+  EXPECT_TRUE(provesItsAnswer(copy, lp));
+
+  // A change to the copy's problem or settings leaves the original alone.
+  DvnLPBase<double> changed = lp;
+  changed.setUpperAt(0, lp.lowerAt(0));
+  TestFacade fresh(changed);
+  copy.setIntSetting(IntSetting::PRICER, 1);
+  copy.setRealUpperAt(0, lp.lowerAt(0));
+  EXPECT_EQ(copy.solveProblem(), fresh.solveProblem());
+  EXPECT_TRUE(provesItsAnswer(copy, changed));
+  EXPECT_NE(std::string(copy.pricerName()), original.pricerName());
+  EXPECT_TRUE(holdsProblem(original, lp));
+  EXPECT_EQ(original.solveProblem(), OPTIMAL);
+  EXPECT_EQ(original.iterationTotal(), 0);
+}
+
+TEST(EdgeWeights, ComeBackAsTheyWereLoaded) {
+  const DvnLPBase<double> lp = mediumLp();
+  // The primal loop by rows ends in a loop that keeps weights for both blocks.
+  TestFacade facade(lp, "int:simplifier=0 int:pricer=5 int:algorithm=0 int:representation=2");
+  ASSERT_EQ(facade.solveProblem(), OPTIMAL);
+  int rowWeights = -1, colWeights = -1;
+  facade.edgeWeightCounts(rowWeights, colWeights);
+  ASSERT_EQ(rowWeights, lp.rowCount());
+  ASSERT_EQ(colWeights, lp.colCount());
+
+  std::vector<double> given(rowWeights + colWeights);
+  for (std::size_t k = 0; k < given.size(); ++k) given[k] = 1.0 + static_cast<double>(k);
+  EXPECT_FALSE(facade.loadEdgeWeights(rowWeights + 1, colWeights, given.data()));
+  ASSERT_TRUE(facade.loadEdgeWeights(rowWeights, colWeights, given.data()));
+  std::vector<double> back(given.size());
+  ASSERT_TRUE(facade.copyEdgeWeights(rowWeights, colWeights, back.data()));
+  EXPECT_EQ(back, given);
+
+  TestFacade unweighted(lp, "int:pricer=1");
+  ASSERT_EQ(unweighted.solveProblem(), OPTIMAL);
+  unweighted.edgeWeightCounts(rowWeights, colWeights);
+  EXPECT_EQ(rowWeights + colWeights, 0);
+  EXPECT_FALSE(unweighted.copyEdgeWeights(rowWeights, colWeights, back.data()));
 }
 
 }  // namespace

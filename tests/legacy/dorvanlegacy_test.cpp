@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <initializer_list>
+
+#include "dorvan/crash/sumst.h"
+#include "dorvan/crash/vectorst.h"
 #include "dorvan/crash/weightst.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/pricing/devexpr.h"
@@ -142,6 +146,46 @@ TEST(Legacy, PassesLimitsAndComponentsToItsSolver) {
   legacy->boundViolation(boundMax, boundSum);
   EXPECT_LT(rowSum + boundSum, 1e-6);
   EXPECT_GT(legacy->luSolveCalls(), legacy->luFactorCalls());
+}
+
+TEST(Legacy, CopiesOwnTheirStarters) {
+  const DvnLPBase<double> lp = mediumLp();
+  for (DvnStarter* starter : std::initializer_list<DvnStarter*>{new DvnWeightST, new DvnSumST, new DvnVectorST}) {
+    auto legacy = legacyFor(lp);
+    legacy->attachStarter(starter, true);
+    const DorvanLegacy copy(*legacy);
+    legacy.reset();
+    DorvanLegacy solved(copy);
+    EXPECT_EQ(solved.solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_TRUE(holdsTheOptimumOf(solved, lp));
+  }
+}
+
+TEST(Legacy, StopsAtItsTimeAndObjectiveLimits) {
+  const DvnLPBase<double> lp = mediumLp();
+  const auto timed = legacyFor(lp);
+  timed->setTimeLimit(0);
+  EXPECT_EQ(timed->solveProblem(), SolverStatus::ABORT_TIME);
+  EXPECT_TRUE(timed->terminationCheck());
+  timed->setTimeLimit();
+  EXPECT_FALSE(timed->terminationCheck());
+  EXPECT_EQ(timed->solveProblem(), SolverStatus::OPTIMAL);
+
+  // From a dual feasible start the dual loop's value bounds the optimum at once, and that bound passes the limit.
+  for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
+    const double c = -sense;
+    const DvnLPBase<double> small =
+        makeLp(sense, {{c}, {c}, {c}}, {{1, {1}, infinity}, {2, {0, 1}, infinity}, {4, {0, 0, 1}, infinity}});
+    const auto bounded = legacyFor(small);
+    bounded->setObjectiveLimit(0.5 * c);
+    EXPECT_EQ(bounded->solveProblem(), SolverStatus::ABORT_VALUE);
+    bounded->setObjectiveLimit();
+    bounded->setBothTolerances(1e-8);
+    EXPECT_EQ(bounded->feasibilityTolerance(), 1e-8);
+    EXPECT_EQ(bounded->optimalityTolerance(), 1e-8);
+    EXPECT_EQ(bounded->solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_TRUE(holdsTheOptimumOf(*bounded, small));
+  }
 }
 
 TEST(Legacy, RefusesWhatItCannotDo) {

@@ -7,6 +7,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "dorvan/lp/lp.h"
@@ -199,19 +200,64 @@ private:
     const Line& line = lines[axis][k];
     if (axis == ROWS) lp.replaceRowById(rowId(k), {line.lower, line.upper, line.objective, vector}, scale);
     if (axis == COLS) lp.replaceColById(colId(k), {line.upper, line.lower, line.objective, vector}, scale);
+    if (!scale) expectFetched(axis, k, vector);
+  }
+
+  /// Without scaling a fetched record gives back what went in.
+  void expectFetched(Axis axis, int k, const DSVectorBase<R>& vector) const {
+    const Line& line = lines[axis][k];
+    R lower, upper, objective;
+    DSVectorBase<R> fetched;
+    if (axis == ROWS) {
+      LPRowRecord<R> record;
+      lp.fetchRow(k, record);
+      std::tie(lower, upper, objective, fetched) = std::tie(record.lhs, record.rhs, record.objective, record.rowVector);
+    } else {
+      LPColRecord<R> record;
+      lp.fetchCol(k, record);
+      std::tie(lower, upper, objective, fetched) =
+          std::tie(record.lower, record.upper, record.objective, record.colVector);
+    }
+    EXPECT_EQ(lower, R(line.lower));
+    EXPECT_EQ(upper, R(line.upper));
+    EXPECT_EQ(objective, R(line.objective));
+    EXPECT_EQ(fetched.size(), vector.size());
+    for (const Nonzero<R>& entry : vector) EXPECT_EQ(fetched[entry.index], entry.value);
   }
 
   void setValuesOfOne(Axis axis) {
     const int k = pick(count(axis));
     Line& line = lines[axis][k];
+    const double oldUpper = line.upper;
     drawValues(line);
-    if (axis == ROWS) {
-      lp.setSidesById(rowId(k), line.lower, line.upper, scale);
-      lp.setRowObjectiveById(rowId(k), line.objective, scale);
-    } else {
-      lp.setBoundsById(colId(k), line.lower, line.upper, scale);
-      lp.setObjectiveById(colId(k), line.objective, scale);
+    if (pick(2) == 0) {
+      if (axis == ROWS) {
+        lp.setSidesById(rowId(k), line.lower, line.upper, scale);
+        lp.setRowObjectiveById(rowId(k), line.objective, scale);
+      } else {
+        lp.setBoundsById(colId(k), line.lower, line.upper, scale);
+        lp.setObjectiveById(colId(k), line.objective, scale);
+      }
+      return;
     }
+    // One side at a time, in an order that never lets the lower side pass the upper one.
+    const auto setLower = [&] {
+      axis == ROWS ? lp.setLhsById(rowId(k), line.lower, scale) : lp.setLowerById(colId(k), line.lower, scale);
+    };
+    const auto setUpper = [&] {
+      axis == ROWS ? lp.setRhsById(rowId(k), line.upper, scale) : lp.setUpperById(colId(k), line.upper, scale);
+    };
+    if (line.lower <= oldUpper) {
+      setLower();
+      setUpper();
+    } else {
+      setUpper();
+      setLower();
+    }
+    if (axis == ROWS)
+      lp.setRowObjectiveById(rowId(k), line.objective, scale);
+    else
+      lp.setMaxObjectiveById(colId(k), line.objective * static_cast<int>(lp.sense()), scale);
   }
 
   void setValuesOfAll(Axis axis) {

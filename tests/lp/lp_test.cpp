@@ -191,20 +191,21 @@ TEST(Lp, FetchesIntoEmptiedSetsInTheUsersSense) {
   EXPECT_EQ(cols.lowerValues()[1], -1);
 }
 
-TEST(Lp, ComputesActivities) {
-  const DvnLPBase<Rational> lp(smallLp());
-  DVectorBase<Rational> x(3), y(2), ax(2), ya(3);
+template <class R>
+void computeActivities() {
+  const DvnLPBase<R> lp(smallLp());
+  DVectorBase<R> x(3), y(2), ax(2), ya(3);
   x[1] = 2, x[2] = 1, y[0] = 2, y[1] = -1, ax[0] = 99, ya[2] = 99;
-  DSVectorBase<Rational> sparse;
-  const auto values = [](const VectorBase<Rational>& v) { return std::vector<Rational>(v.begin(), v.end()); };
+  DSVectorBase<R> sparse;
+  const auto values = [](const VectorBase<R>& v) { return std::vector<R>(v.begin(), v.end()); };
 
   lp.calculateRowActivity(x, ax);
   lp.accumulateRowActivity(sparse = x, ax);
-  EXPECT_EQ(values(ax), (std::vector<Rational>{-2, 34}));
+  EXPECT_EQ(values(ax), (std::vector<R>{-2, 34}));
   lp.calculateDualActivity(y, ya);
   lp.accumulateDualActivity(sparse = y, ya);
   lp.deductDualActivity(y, ya);
-  EXPECT_EQ(values(ya), (std::vector<Rational>{6, -9, -1}));
+  EXPECT_EQ(values(ya), (std::vector<R>{6, -9, -1}));
 
   const auto complaint = [](const auto& call) {
     try {
@@ -218,6 +219,11 @@ TEST(Lp, ComputesActivities) {
   EXPECT_EQ(complaint([&] { lp.deductDualActivity(x, ax); }), "XDVNLP02");
   EXPECT_EQ(complaint([&] { lp.accumulateRowActivity(sparse, ya); }), "XDVNLP03");
   EXPECT_EQ(complaint([&] { lp.calculateDualActivity(y, ax); }), "XDVNLP04");
+}
+
+TEST(Lp, ComputesActivities) {
+  computeActivities<double>();
+  computeActivities<Rational>();
 }
 
 TEST(Lp, DescribesTheUnscaledProblem) {

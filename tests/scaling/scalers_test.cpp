@@ -100,8 +100,20 @@ TEST_P(EveryScaler, LosesNoBitEvenOnACopyOfAnLpThatIsGone) {
       ASSERT_EQ(scaler->originalRowMinAbs(lp, i), original.rowVector(i).smallestMagnitude());
       ASSERT_EQ(scaler->originalCoef(lp, i, 0), original.rowVector(i)[0]);
       ASSERT_EQ(scaler->toScaledElement(lp, i, 0, original.rowVector(i)[0]), lp.rowVector(i)[0]);
+      ASSERT_EQ(scaler->originalRowMaxAbs(lp, i), original.rowVector(i).largestMagnitude());
+      ASSERT_EQ(scaler->toScaledLhs(lp, i, original.lhsAt(i)), lp.lhsAt(i));
+      ASSERT_EQ(scaler->toScaledRhs(lp, i, original.rhsAt(i)), lp.rhsAt(i));
     }
     ASSERT_EQ(scaler->originalColumnMaxAbs(lp, 0), original.colVector(0).largestMagnitude());
+    DVectorBase<double> objectives(original.maxObjectiveVector());
+    scaler->toScaledObjectives(lp, objectives);
+    for (int j = 0; j < lp.colCount(); ++j) {
+      ASSERT_EQ(scaler->originalColumnMinAbs(lp, j), original.colVector(j).smallestMagnitude());
+      ASSERT_EQ(scaler->toScaledLower(lp, j, original.lowerAt(j)), lp.lowerAt(j));
+      ASSERT_EQ(scaler->toScaledUpper(lp, j, original.upperAt(j)), lp.upperAt(j));
+      ASSERT_EQ(scaler->toScaledObjective(lp, j, original.maxObjectiveAt(j)), lp.maxObjectiveAt(j));
+      ASSERT_EQ(objectives[j], lp.maxObjectiveAt(j));
+    }
 
     lp.removePersistentScaling();
     ASSERT_FALSE(lp.scaledFlag);

@@ -112,6 +112,28 @@ TEST(Basis, EstimatesItsConditionWithoutHavingBeenFactorized) {
   EXPECT_NEAR(solver.estimateCondition(1000, 1e-12), (3 + std::sqrt(5.0)) / 2, 1e-9);
 }
 
+TEST(Basis, SparseProductsAreUndoneByItsSolves) {
+  TestSolver solver(randomLp(1, LpKind::SOLVABLE, {25, 30, 0.25}), dualByColumns);
+  ASSERT_EQ(solver.solve(), SolverStatus::OPTIMAL);
+  const int m = solver.dimension();
+  const auto dense = [m](const SSVectorBase<double>& sparse) {
+    DVectorBase<double> out(m);
+    for (int k = 0; k < m; ++k) out[k] = sparse[k];
+    return out;
+  };
+  DVectorBase<double> y(m), back(m);
+  SSVectorBase<double> x(m), product(m);
+  for (int k = 0; k < m; k += 3) x.setEntry(k, k + 1.0);
+  for (int k = 0; k < m; ++k) y[k] = k % 2 == 0 ? 1.0 : -2.0;
+
+  solver.multiplyByBasis(x, product);
+  solver.solveDense(back, dense(product));
+  EXPECT_LE((back - dense(x)).largestMagnitude(), 1e-9);
+  solver.multiplyByBasisTransposed(y, product);
+  solver.solveTransposedDense(back, dense(product));
+  EXPECT_LE((back - y).largestMagnitude(), 1e-9);
+}
+
 TEST(Basis, IsFactorizedAnewAfterTheUpdateLimit) {
   TestSolver solver(randomLp(1, LpKind::SOLVABLE, {25, 30, 0.25}), dualByColumns);
   solver.maxUpdates = 4;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "dorvan/lu/slufactor.h"
 #include "dorvan/pricing/steeppr.h"
@@ -247,6 +248,36 @@ TEST_P(Solving, MeasuresTheViolationsOfALoadedSolution) {
   double finer = 0;
   EXPECT_FALSE(solver.checkPrecision(finer));
   EXPECT_DOUBLE_EQ(finer, solver.pricer->tolerance() / 10);
+}
+
+TEST_P(Solving, TakesBackTheSolutionThatItHandedOut) {
+  TestSolver solver(randomLp(2, LpKind::SOLVABLE, {8, 10}), GetParam());
+  ASSERT_EQ(solver.solve(), OPTIMAL);
+  struct Reading {
+    explicit Reading(const DvnSolver& solver) : s(solver.rowCount()), y(solver.rowCount()), d(solver.colCount()) {
+      solver.rowActivities(s);
+      solver.dualSolution(y);
+      solver.reducedCosts(d);
+    }
+    bool operator==(const Reading& other) const { return values() == other.values(); }
+    std::vector<double> values() const {
+      std::vector<double> all(s.begin(), s.end());
+      all.insert(all.end(), y.begin(), y.end());
+      all.insert(all.end(), d.begin(), d.end());
+      return all;
+    }
+    DVectorBase<double> s, y, d;
+  };
+  const Reading solved(solver);
+  const DVectorBase<double> noRows(solver.rowCount()), noCols(solver.colCount());
+  solver.loadSlackValues(noRows);
+  solver.loadDualValues(noRows);
+  solver.loadReducedCosts(noCols);
+  EXPECT_NE(Reading(solver), solved);
+  solver.loadSlackValues(solved.s);
+  solver.loadDualValues(solved.y);
+  solver.loadReducedCosts(solved.d);
+  EXPECT_EQ(Reading(solver), solved);
 }
 
 TEST(Solve, NamesWhatIsMissing) {

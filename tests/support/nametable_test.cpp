@@ -74,6 +74,12 @@ TEST(NameTable, MergesRemovesInOrderAndPrints) {
   text << table;
   EXPECT_EQ(text.str(), "0 0.1= b\n1 7.3= d\n");
 
+  NameTable merged;
+  merged.addName("d");
+  merged.addAll(table);
+  EXPECT_EQ(merged.size(), 2);
+  EXPECT_EQ(std::string(merged.nameAt(1)), "b");
+
   table.clearAll();
   EXPECT_FALSE(table.contains("b"));
 }

@@ -192,13 +192,13 @@ double DvnScaler::toScaledElement(const LP& lp, int i, int j, double value) cons
 }
 
 double DvnScaler::toScaledLhs(const LP& lp, int i, double value) const {
-  return timesPowerOfTwo(value, lp.rowSet().limitExponent(i));
+  return limitTimesPowerOfTwo(value, lp.rowSet().limitExponent(i));
 }
 
 double DvnScaler::toScaledRhs(const LP& lp, int i, double value) const { return toScaledLhs(lp, i, value); }
 
 double DvnScaler::toScaledLower(const LP& lp, int j, double value) const {
-  return timesPowerOfTwo(value, lp.colSet().limitExponent(j));
+  return limitTimesPowerOfTwo(value, lp.colSet().limitExponent(j));
 }
 
 double DvnScaler::toScaledUpper(const LP& lp, int j, double value) const { return toScaledLower(lp, j, value); }
