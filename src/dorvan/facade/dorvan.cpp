@@ -54,6 +54,13 @@ Dorvan& Dorvan::operator=(const Dorvan& other) {
   exactOpttol = other.exactOpttol;
   exactMaxScaleIncr = other.exactMaxScaleIncr;
 
+  copySolverOf(other);
+  copyProblemsOf(other);
+  copyBasisAndResultsOf(other);
+  return *this;
+}
+
+void Dorvan::copySolverOf(const Dorvan& other) {
   *components = *other.components;
   realFactor = other.realFactor;
   mainSolver = other.mainSolver;
@@ -67,7 +74,10 @@ Dorvan& Dorvan::operator=(const Dorvan& other) {
   activeSimplifier = components->simplifier(settings[IntSetting::SIMPLIFIER]);
   activeScaler = components->scaler(settings[IntSetting::SCALER]);
   activeStarter = components->starter(settings[IntSetting::STARTER]);
+}
 
+/// Each LP's messages and scaler must be ours, so this follows copySolverOf.
+void Dorvan::copyProblemsOf(const Dorvan& other) {
   heldProblem = copyOf(other.heldProblem);
   rationalProblem = copyOf(other.rationalProblem);
   const auto adopt = [&](auto* lp) {
@@ -80,7 +90,9 @@ Dorvan& Dorvan::operator=(const Dorvan& other) {
   adopt(rationalProblem.get());
   rowBoundKinds = other.rowBoundKinds;
   colBoundKinds = other.colBoundKinds;
+}
 
+void Dorvan::copyBasisAndResultsOf(const Dorvan& other) {
   basisStored = other.basisStored;
   storedRowStatus = other.storedRowStatus;
   storedColStatus = other.storedColStatus;
@@ -97,7 +109,6 @@ Dorvan& Dorvan::operator=(const Dorvan& other) {
   rationalSolutionValid = other.rationalSolutionValid;
   if (realSolutionValid) realSolution = other.realSolution;
   if (rationalSolutionValid) rationalSolution = other.rationalSolution;
-  return *this;
 }
 
 const char* Dorvan::starterName() const { return nameOf(activeStarter); }

@@ -405,6 +405,10 @@ private:
 
   // dorvan.cpp, setters.cpp
   void connectComponents();
+  /// The three parts of a copy, in this order: the solver and its components, the LPs, then basis and solutions.
+  void copySolverOf(const Dorvan& other);
+  void copyProblemsOf(const Dorvan& other);
+  void copyBasisAndResultsOf(const Dorvan& other);
   void applyIntSetting(IntSetting setting, int value);
   void applyRealSetting(RealSetting setting, double value);
   void applySyncMode(int mode);

@@ -37,7 +37,7 @@ public:
 protected:
   /// A row or a column of the solver that stands for an original row. One with two sides may have two, side by side.
   struct Entry {
-    int row;
+    int row = -1;
     DvnId id;
   };
 

@@ -17,6 +17,11 @@ constexpr double big = infinity / 5;
 /// Spells every infinite value as +-infinity. The IEEE infinities would make the relative comparisons NaN.
 double clamped(double value) { return std::clamp(value, -infinity, infinity); }
 
+/// The ends that cleaning has changed by more than spelling an infinite one as +-infinity.
+int changedEnds(const Interval& old, const Interval& cleaned) {
+  return (cleaned.lower != clamped(old.lower)) + (cleaned.upper != clamped(old.upper));
+}
+
 }  // namespace
 
 void DvnMainSM::cleanExtremeValues(LP& lp) {
@@ -57,7 +62,7 @@ void DvnMainSM::cleanSides(LP& lp, int i, Counts& counts) {
   const Interval sides{cleanedValue(old.lower), cleanedValue(old.upper)};
   if (sides.lower != old.lower) lp.setLhsAt(i, sides.lower);
   if (sides.upper != old.upper) lp.setRhsAt(i, sides.upper);
-  counts.changedSides += (sides.lower != clamped(old.lower)) + (sides.upper != clamped(old.upper));
+  counts.changedSides += changedEnds(old, sides);
 }
 
 void DvnMainSM::cleanBoundsAndEntries(LP& lp, int j, Counts& counts) {
@@ -65,7 +70,7 @@ void DvnMainSM::cleanBoundsAndEntries(LP& lp, int j, Counts& counts) {
   const Interval bounds{cleanedValue(old.lower), cleanedValue(old.upper)};
   if (bounds.lower != old.lower) lp.setLowerAt(j, bounds.lower);
   if (bounds.upper != old.upper) lp.setUpperAt(j, bounds.upper);
-  counts.changedBounds += (bounds.lower != clamped(old.lower)) + (bounds.upper != clamped(old.upper));
+  counts.changedBounds += changedEnds(old, bounds);
 
   // A fixed column is about to go anyway.
   if (std::abs(old.lower - old.upper) <= ThreadTolerances::zeroEps()) return;
