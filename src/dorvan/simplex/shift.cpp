@@ -134,10 +134,10 @@ struct Perturbation {
   const UpdateVector& vec;
   VectorBase<double>& low;
   VectorBase<double>& up;
-  double eps;
-  double tol;
-  int start;
-  int incr;
+  double eps = 0;
+  double tol = 0;
+  int start = 0;
+  int incr = 1;
   double zero = ThreadTolerances::zeroEps();
 
   /// `direction` is the sign of the pending step. Returns the sum of the moves.
