@@ -19,9 +19,9 @@ constexpr double denseLShare = 0.1;
 
 /// A bound that a sane value stays below. Its code, line and text together are the warning's fixed wording.
 struct ValueCheck {
-  const char* code;
-  int line;
-  const char* expression;
+  const char* code = "";
+  int line = 0;
+  const char* expression = "";
   double bound = 1e40;
 };
 

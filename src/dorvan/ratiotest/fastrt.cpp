@@ -15,8 +15,8 @@ constexpr double longPivotShare = 1e-5;  ///< of the largest pivot
 
 /// Phase two: the largest pivot above a threshold among the entries that reach their bound within a length.
 struct Selection {
-  double maxLength;
-  double pivot;  ///< the threshold, then the pivot of `chosen`
+  double maxLength = 0;
+  double pivot = 0;  ///< the threshold, then the pivot of `chosen`
 
   Blocker chosen{};
   double farthestLength = -infinity;  ///< among the entries whose pivot would have done

@@ -134,10 +134,10 @@ struct Perturbation {
   const UpdateVector& vec;
   VectorBase<double>& low;
   VectorBase<double>& up;
-  double eps;
-  double tol;
-  int start;
-  int incr;
+  double eps = 0;
+  double tol = 0;
+  int start = 0;
+  int incr = 1;
   double zero = ThreadTolerances::zeroEps();
 
   /// `direction` is the sign of the pending step. Returns the sum of the moves.
@@ -231,30 +231,23 @@ double DvnSolver::perturbNonbasicForPositiveStep(const UpdateVector& vec, Vector
   return Perturbation{*this, vec, low, up, eps, tol, start, incr}.ofNonbasicPrices(1.0, statuses);
 }
 
-void DvnSolver::perturbEnterMin() {
+void DvnSolver::perturbEntering(double direction) {
   Fvec.delta().buildIndex();
-  perturbForNegativeStep(Fvec, LBbound, UBbound, epsilon(), entertol());
+  totalShift += Perturbation{*this, Fvec, LBbound, UBbound, epsilon(), entertol()}.ofBasicValues(direction);
 }
 
-void DvnSolver::perturbEnterMax() {
-  Fvec.delta().buildIndex();
-  perturbForPositiveStep(Fvec, LBbound, UBbound, epsilon(), entertol());
-}
-
-void DvnSolver::perturbLeaveMin() {
+void DvnSolver::perturbLeaving(double direction) {
   Pvec.delta().buildIndex();
   CoPvec.delta().buildIndex();
-  totalShift += perturbNonbasicForNegativeStep(Pvec, Lbound, Ubound, epsilon(), leavetol(), descriptor.vectorStatus());
-  totalShift +=
-      perturbNonbasicForNegativeStep(CoPvec, CoLbound, CoUbound, epsilon(), leavetol(), descriptor.coVectorStatus());
+  totalShift += Perturbation{*this, Pvec, Lbound, Ubound, epsilon(), leavetol()}.ofNonbasicPrices(
+      direction, descriptor.vectorStatus());
+  totalShift += Perturbation{*this, CoPvec, CoLbound, CoUbound, epsilon(), leavetol()}.ofNonbasicPrices(
+      direction, descriptor.coVectorStatus());
 }
 
-void DvnSolver::perturbLeaveMax() {
-  Pvec.delta().buildIndex();
-  CoPvec.delta().buildIndex();
-  totalShift += perturbNonbasicForPositiveStep(Pvec, Lbound, Ubound, epsilon(), leavetol(), descriptor.vectorStatus());
-  totalShift +=
-      perturbNonbasicForPositiveStep(CoPvec, CoLbound, CoUbound, epsilon(), leavetol(), descriptor.coVectorStatus());
-}
+void DvnSolver::perturbEnterMin() { perturbEntering(-1.0); }
+void DvnSolver::perturbEnterMax() { perturbEntering(1.0); }
+void DvnSolver::perturbLeaveMin() { perturbLeaving(-1.0); }
+void DvnSolver::perturbLeaveMax() { perturbLeaving(1.0); }
 
 }  // namespace dorvan

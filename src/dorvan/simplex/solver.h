@@ -427,6 +427,9 @@ protected:
   void recordDualFarkasLeaving(double step);
 
 private:
+  /// Perturb the basic values, or both vectors' nonbasic prices, for a step of the sign of `direction`.
+  void perturbEntering(double direction);
+  void perturbLeaving(double direction);
   const SVSetBase<double>& setOf(DvnId::Kind kind) const;
   void adoptCopiedParts(const DvnSolver& other);
   void attachComponents();

@@ -6,6 +6,7 @@
 #include <climits>
 
 #include "dorvan/facade/exact/shortcuts.h"
+#include "dorvan/lu/arithmetic.h"
 #include "dorvan/support/rationalsum.h"
 #include "dorvan/support/scopeguard.h"
 
@@ -17,12 +18,6 @@ constexpr double SIGNIFICANT_REDUCTION = 0.9;
 /// After so many rounds in a row that do not, the problem is beyond what doubles can resolve.
 constexpr int MAX_FRUITLESS_ROUNDS = 200;
 constexpr double ERROR_CORRECTION_GROWTH = 1.1;
-
-void raiseToMagnitude(Rational& largest, const Rational& value) {
-  if (value.isZero()) return;
-  Rational size = dvnAbs(value);
-  if (size > largest) largest = std::move(size);
-}
 
 }  // namespace
 
@@ -110,14 +105,14 @@ void Refinement::measure(const Variables& variables, Errors& errors) const {
     const bool onUpper = variables.status[k] == VarStatus::ON_UPPER && variables.hasUpper(k);
     if (variables.hasLower(k)) {
       const Rational& gap = errors.modLower[k].setToDifference(variables.lower(k), values[k]);
-      if (onLower || gap.sign() > 0) raiseToMagnitude(errors.primal, gap);
+      if (onLower || gap.sign() > 0) lu::raiseToMagnitude(errors.primal, gap);
     }
     if (variables.hasUpper(k)) {
       const Rational& gap = errors.modUpper[k].setToDifference(variables.upper(k), values[k]);
-      if (onUpper || gap.sign() < 0) raiseToMagnitude(errors.primal, gap);
+      if (onUpper || gap.sign() < 0) lu::raiseToMagnitude(errors.primal, gap);
     }
     const bool signAllowed = variables.isFixed(k) || (work.restingSide(multipliers[k]) > 0 ? onLower : onUpper);
-    if (!signAllowed) raiseToMagnitude(errors.dual, multipliers[k]);
+    if (!signAllowed) lu::raiseToMagnitude(errors.dual, multipliers[k]);
   }
 }
 
