@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <new>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "dorvan/support/exceptions.h"
 #include "tests/facade/problems.h"
 #include "tests/support/certificates.h"
 #include "tests/support/testfacade.h"
@@ -140,6 +145,54 @@ TEST(Solve, AFailureIsAnErrorWithoutAResult) {
   EXPECT_EQ(facade.solveProblem(), ERROR);
   EXPECT_THAT(facade.takeOutput(), HasSubstr("Caught exception <XSOLVE01"));
   EXPECT_FALSE(facade.primalAvailable() || facade.dualAvailable() || facade.basisAvailable());
+}
+
+/// Raises `failure` once the simplex method writes a line of progress, as an allocation deep inside it would.
+struct FailingInTheSimplex : std::streambuf {
+  explicit FailingInTheSimplex(std::function<void()> failure) : failure(std::move(failure)) {}
+
+  int_type overflow(int_type c) override {
+    text.push_back(static_cast<char>(c));
+    if (text.ends_with("  E  |") || text.ends_with("  L  |")) failure();
+    return c;
+  }
+
+  std::function<void()> failure;
+  std::string text;
+};
+
+TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
+  const auto memory = [] { throw DvnMemoryException("XMALLC01 malloc: Could not allocate enough memory"); };
+  const auto heap = [] { throw std::bad_alloc(); };
+  // With the basis of the first solve the real LP stays the solver's own; without, it is presolved apart.
+  const std::tuple<const char*, bool, std::function<void()>> cases[] = {
+      {"int:simplifier=0 int:scaler=0", true, memory},
+      {"", false, memory},
+      {"", false, heap},
+      {"bool:decompositiondualsimplex=true", false, memory}};
+  const DvnLPBase<double> lp = mediumLp();
+  for (const auto& [settings, warm, failure] : cases) {
+    SCOPED_TRACE(settings);
+    TestFacade facade(lp, settings);
+    ASSERT_EQ(facade.solveProblem(), OPTIMAL);
+    if (!warm) facade.dropBasis();
+
+    FailingInTheSimplex buffer(failure);
+    std::ostream failing(&buffer);
+    failing.exceptions(std::ios::badbit);
+    facade.messages.setLevelStream(DvnOut::NORMAL, failing);
+    EXPECT_ANY_THROW(facade.solveProblem());
+    EXPECT_THAT(buffer.text, testing::EndsWith("  |"));
+    EXPECT_THAT(buffer.text, Not(HasSubstr("Caught")));
+    EXPECT_EQ(facade.statusCode(), ERROR);
+    EXPECT_FALSE(facade.primalAvailable() || facade.dualAvailable() || facade.basisAvailable());
+    EXPECT_TRUE(holdsProblem(facade, lp));
+
+    std::ostringstream quiet;
+    facade.messages.setLevelStream(DvnOut::NORMAL, quiet);
+    EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+    EXPECT_TRUE(provesItsAnswer(facade, lp));
+  }
 }
 
 TEST(Solve, PolishingSurvivesAPresolvedAttemptThatWasNotOptimal) {

@@ -102,7 +102,10 @@ public:
 
   // Solving, and its results -----------------------------------------------------------------------------------------
 
-  /// Solves by decomposition, in floating point or exactly, as the settings say, and prints a summary.
+  /// Solves by decomposition, in floating point or exactly, as the settings say, and prints a summary. A failure of
+  /// the simplex method gives the status ERROR, but an exhausted heap (DvnMemoryException, std::bad_alloc) leaves
+  /// the call, as do the presolver's and the scaler's exceptions; the status is then ERROR, with no solution and no
+  /// stored basis.
   SolverStatus solveProblem();
   SolverStatus statusCode() const { return currentStatus; }
 
@@ -473,7 +476,7 @@ private:
   /// Runs the main solver as the settings say and counts its work.
   SolverStatus runRealSimplex();
   /// Runs a solver under the simplex timer. An exception is written to `report`, if given, and gives ERROR, unless the
-  /// solver has put it down to cycling or a singular basis.
+  /// solver has put it down to cycling or a singular basis. An exhausted heap is passed on.
   SolverStatus solveGuarded(DvnSolver& solver, std::ostream* report);
 
   // evaluate.cpp: from the solver's result to the user's

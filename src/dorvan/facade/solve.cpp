@@ -1,6 +1,7 @@
 // The choice of a solve path, and the floating-point path as far as the end of the simplex run.
 
 #include <algorithm>
+#include <new>
 
 #include "dorvan/facade/components.h"
 #include "dorvan/facade/dorvan.h"
@@ -32,21 +33,29 @@ SolverStatus Dorvan::solveProblem() {
   // itself.
   if (mainSolver.basis().status == BasisStatus::SINGULAR) mainSolver.setBasisStatus(BasisStatus::REGULAR);
 
-  if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX]) {
-    settings[IntSetting::SOLVEMODE] = SOLVE_FLOATING;
-    settings[IntSetting::REPRESENTATION] = REPR_ROW;
-    settings[IntSetting::ALGORITHM] = ALGO_DUAL;
-    mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
-    unscaleRealProblem();
-    decompositionSolve();
-  } else if (floatingPointSuffices()) {
-    passTolerances();
-    mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
-    solveReal();
-  } else {
-    unscaleRealProblem();
-    if (syncMode() == SYNC_REAL_ONLY) copyRealIntoRational(true);
-    solveExactRational();
+  try {
+    if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX]) {
+      settings[IntSetting::SOLVEMODE] = SOLVE_FLOATING;
+      settings[IntSetting::REPRESENTATION] = REPR_ROW;
+      settings[IntSetting::ALGORITHM] = ALGO_DUAL;
+      mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
+      unscaleRealProblem();
+      decompositionSolve();
+    } else if (floatingPointSuffices()) {
+      passTolerances();
+      mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
+      solveReal();
+    } else {
+      unscaleRealProblem();
+      if (syncMode() == SYNC_REAL_ONLY) copyRealIntoRational(true);
+      solveExactRational();
+    }
+  } catch (...) {
+    // A solve cut short leaves no result behind, and no basis that may belong to a presolved problem.
+    invalidateSolutions();
+    currentStatus = SolverStatus::ERROR;
+    basisStored = false;
+    throw;
   }
 
   if (shows(messages, DvnOut::NORMAL)) {
@@ -213,6 +222,10 @@ SolverStatus Dorvan::solveGuarded(DvnSolver& solver, std::ostream* report) {
     const ScopedTimer timing(*runStats.simplexTimer);
     solver.solve();
     return solver.status();
+  } catch (const DvnMemoryException&) {
+    throw;  // no status can stand for an exhausted heap
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const DvnException& exception) {
     if (report != nullptr) *report << "Caught exception <" << exception.message() << "> while solving real LP.\n";
   } catch (...) {

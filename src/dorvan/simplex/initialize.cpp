@@ -97,6 +97,8 @@ void DvnSolver::factorizeOrRestart() {
   if (isFactorized) return;
   try {
     DvnBasis::factorize();
+  } catch (const DvnMemoryException&) {
+    throw;  // the heap, not the basis, has failed
   } catch (const DvnException&) {
     setupSlackBasis();
     DvnBasis::factorize();
