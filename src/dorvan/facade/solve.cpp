@@ -51,9 +51,11 @@ SolverStatus Dorvan::solveProblem() {
       solveExactRational();
     }
   } catch (...) {
-    // A solve cut short leaves no result behind, and no basis that may belong to a presolved problem.
+    // A solve cut short leaves no result behind, and no basis: the one in the solver may be half exchanged or belong
+    // to a presolved problem.
     invalidateSolutions();
     currentStatus = SolverStatus::ERROR;
+    mainSolver.discardBasis();
     basisStored = false;
     throw;
   }
