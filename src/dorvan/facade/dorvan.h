@@ -454,6 +454,8 @@ private:
                   const NameTable* colNames, bool lpFormat) const;
 
   // solve.cpp: the floating-point path
+  /// Decomposition, floating point or exact, as the settings say.
+  void solveByTheChosenPath();
   bool floatingPointSuffices() const;
   /// Gives the main solver feastol and opttol, raised, with a warning, to what floating point can deliver.
   void passTolerances();

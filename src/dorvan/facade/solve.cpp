@@ -34,22 +34,7 @@ SolverStatus Dorvan::solveProblem() {
   if (mainSolver.basis().status == BasisStatus::SINGULAR) mainSolver.setBasisStatus(BasisStatus::REGULAR);
 
   try {
-    if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX]) {
-      settings[IntSetting::SOLVEMODE] = SOLVE_FLOATING;
-      settings[IntSetting::REPRESENTATION] = REPR_ROW;
-      settings[IntSetting::ALGORITHM] = ALGO_DUAL;
-      mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
-      unscaleRealProblem();
-      decompositionSolve();
-    } else if (floatingPointSuffices()) {
-      passTolerances();
-      mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
-      solveReal();
-    } else {
-      unscaleRealProblem();
-      if (syncMode() == SYNC_REAL_ONLY) copyRealIntoRational(true);
-      solveExactRational();
-    }
+    solveByTheChosenPath();
   } catch (...) {
     // A solve cut short leaves no result behind, and no basis: the one in the solver may be half exchanged or belong
     // to a presolved problem.
@@ -67,6 +52,25 @@ SolverStatus Dorvan::solveProblem() {
     out << '\n';
   }
   return currentStatus;
+}
+
+void Dorvan::solveByTheChosenPath() {
+  if (settings[BoolSetting::DECOMPOSITIONDUALSIMPLEX]) {
+    settings[IntSetting::SOLVEMODE] = SOLVE_FLOATING;
+    settings[IntSetting::REPRESENTATION] = REPR_ROW;
+    settings[IntSetting::ALGORITHM] = ALGO_DUAL;
+    mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
+    unscaleRealProblem();
+    decompositionSolve();
+  } else if (floatingPointSuffices()) {
+    passTolerances();
+    mainSolver.computeDegeneracy = settings[BoolSetting::COMPUTEDEGEN];
+    solveReal();
+  } else {
+    unscaleRealProblem();
+    if (syncMode() == SYNC_REAL_ONLY) copyRealIntoRational(true);
+    solveExactRational();
+  }
 }
 
 bool Dorvan::floatingPointSuffices() const {
