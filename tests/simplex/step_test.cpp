@@ -165,6 +165,8 @@ TEST(RowObjectives, WeighTheNegatedActivitiesInTheColumnRepresentation) {
       objective.addScaled(i % 3 - 1.0, lp.rowVector(i));
     }
     solver.setObjective(objective);
+    // Half of them polish as well: a row may then enter only where its reduced cost is zero, not its dual value.
+    if (seed % 4 < 2) solver.polishingMode = POLISH_MAX_BASIC_SLACK;
     ASSERT_EQ(solver.solve(), SolverStatus::OPTIMAL) << "seed " << seed;
 
     DVectorBase<double> x(lp.colCount()), y(lp.rowCount());
