@@ -226,6 +226,24 @@ TEST(ExactSolver, RefutesFalseClaimsOfTheFloatingPointSolver) {
   }
 }
 
+TEST(ExactSolver, HandsARealLpKeptByHandARowStatusThatFitsItsOwnSides) {
+  // The rational row is an equation, which the exact basis holds FIXED, but the real row is a range. The side that the
+  // real basis takes is the one that the exact multiplier presses on.
+  for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
+    for (const bool pressUp : {false, true}) {
+      const double improve = pressUp ? sense : -sense;
+      const RationalLp lp(makeLp(sense, {{improve, 0, 1}, {0, 0, pressUp ? 1 : 0.125}}, {{1, {3, 3}, 1}}));
+      ExactFacade facade(lp, "bool:ratrec=false int:ratfac_minstalls=0");
+      facade.configure("int:syncmode=2");
+      facade.setRealSidesAt(0, pressUp ? -1 : 1, pressUp ? 1 : 2);
+      ASSERT_EQ(facade.solveProblem(), OPTIMAL) << facade.takeOutput();
+      EXPECT_TRUE(provesExactly(facade, lp));
+      EXPECT_EQ(facade.rowBasisStatus(0), pressUp ? VarStatus::ON_UPPER : VarStatus::ON_LOWER) << sense;
+      EXPECT_EQ(facade.realRhsAt(0), pressUp ? 1 : 2);
+    }
+  }
+}
+
 TEST(ExactSolver, TestsTheDualOfAnInfeasibleProblemOnRequest) {
   for (const ObjSense sense : {SENSE_MIN, SENSE_MAX}) {
     for (const double cost : {-1.0, 1.0}) {
