@@ -169,7 +169,8 @@ TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
       {"int:simplifier=0 int:scaler=0", true, memory},
       {"", false, memory},
       {"", false, heap},
-      {"bool:decompositiondualsimplex=true", false, memory}};
+      {"bool:decompositiondualsimplex=true", false, memory},
+      {"int:solvemode=2", false, memory}};
   const DvnLPBase<double> lp = mediumLp();
   for (const auto& [settings, warm, failure] : cases) {
     SCOPED_TRACE(settings);
@@ -181,7 +182,17 @@ TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
     std::ostream failing(&buffer);
     failing.exceptions(std::ios::badbit);
     facade.messages.setLevelStream(DvnOut::NORMAL, failing);
-    EXPECT_ANY_THROW(facade.solveProblem());
+    // The failure itself leaves, not a later one of the stream that would report it.
+    bool heapFailed = false;
+    try {
+      facade.solveProblem();
+    } catch (const DvnMemoryException&) {
+      heapFailed = true;
+    } catch (const std::bad_alloc&) {
+      heapFailed = true;
+    } catch (...) {
+    }
+    EXPECT_TRUE(heapFailed);
     EXPECT_THAT(buffer.text, testing::EndsWith("  |"));
     EXPECT_THAT(buffer.text, Not(HasSubstr("Caught")));
     EXPECT_EQ(facade.statusCode(), ERROR);

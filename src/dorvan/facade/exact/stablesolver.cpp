@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "dorvan/lp/scaler.h"
+#include "dorvan/support/exceptions.h"
 
 namespace dorvan {
 namespace {
@@ -33,6 +35,12 @@ SolverStatus StableSolver::solveRealForRational(bool fromScratch) {
   SolverStatus status = SolverStatus::ERROR;
   try {
     status = attempt();
+  } catch (const DvnMemoryException&) {
+    work.basisStored = false;
+    throw;  // no other attempt can do without the memory
+  } catch (const std::bad_alloc&) {
+    work.basisStored = false;
+    throw;
   } catch (...) {
     work.report("Exception thrown during floating-point solve.\n");
     work.basisStored = false;
