@@ -147,7 +147,17 @@ R DvnLPBase<R>::largestAbsNonzero(bool unscaled) const {
   return largest;
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
+#define DORVAN_INSTANTIATE_ACTIVITY(R)                                                                 \
+  template void DvnLPBase<R>::calculateRowActivity(const VectorBase<R>&, VectorBase<R>&, bool) const;  \
+  template void DvnLPBase<R>::accumulateRowActivity(const SVectorBase<R>&, VectorBase<R>&) const;      \
+  template void DvnLPBase<R>::calculateDualActivity(const VectorBase<R>&, VectorBase<R>&, bool) const; \
+  template void DvnLPBase<R>::accumulateDualActivity(const SVectorBase<R>&, VectorBase<R>&) const;     \
+  template void DvnLPBase<R>::deductDualActivity(const VectorBase<R>&, VectorBase<R>&) const;          \
+  template R DvnLPBase<R>::smallestAbsNonzero(bool) const;                                             \
+  template R DvnLPBase<R>::largestAbsNonzero(bool) const;
+
+DORVAN_INSTANTIATE_ACTIVITY(double)
+DORVAN_INSTANTIATE_ACTIVITY(Rational)
+#undef DORVAN_INSTANTIATE_ACTIVITY
 
 }  // namespace dorvan

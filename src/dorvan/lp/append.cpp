@@ -146,7 +146,22 @@ void DvnLPBase<R>::appendColsWithIds(LPColId idsOut[], const LPColSetBase<R>& co
   for (int j = first; j < colCount(); ++j) idsOut[j - first] = colId(j);
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
+#define DORVAN_INSTANTIATE_APPEND(R)                                                                         \
+  template void DvnLPBase<R>::insertRows(int, bool);                                                         \
+  template void DvnLPBase<R>::insertCols(int, bool, Order);                                                  \
+  template void DvnLPBase<R>::appendRow(const LPRowRecord<R>&, bool);                                        \
+  template void DvnLPBase<R>::appendRowFromParts(const R&, const SVectorBase<R>&, const R&, bool);           \
+  template void DvnLPBase<R>::appendRows(const LPRowSetBase<R>&, bool);                                      \
+  template void DvnLPBase<R>::appendRowWithId(LPRowId&, const LPRowRecord<R>&, bool);                        \
+  template void DvnLPBase<R>::appendRowsWithIds(LPRowId[], const LPRowSetBase<R>&, bool);                    \
+  template void DvnLPBase<R>::appendCol(const LPColRecord<R>&, bool);                                        \
+  template void DvnLPBase<R>::appendColFromParts(const R&, const R&, const SVectorBase<R>&, const R&, bool); \
+  template void DvnLPBase<R>::appendCols(const LPColSetBase<R>&, bool);                                      \
+  template void DvnLPBase<R>::appendColWithId(LPColId&, const LPColRecord<R>&, bool);                        \
+  template void DvnLPBase<R>::appendColsWithIds(LPColId[], const LPColSetBase<R>&, bool);
+
+DORVAN_INSTANTIATE_APPEND(double)
+DORVAN_INSTANTIATE_APPEND(Rational)
+#undef DORVAN_INSTANTIATE_APPEND
 
 }  // namespace dorvan

@@ -208,7 +208,33 @@ void DvnLPBase<R>::replaceColAt(int j, const LPColRecord<R>& col, bool scale) {
   fillEntries(cols_, rows_, j, col.colVector, scale);
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
+#define DORVAN_INSTANTIATE_CHANGE(R)                                                       \
+  template void DvnLPBase<R>::setSense(ObjSense);                                          \
+  template void DvnLPBase<R>::setObjective(const VectorBase<R>&, bool);                    \
+  template void DvnLPBase<R>::setObjectiveAt(int, const R&, bool);                         \
+  template void DvnLPBase<R>::setMaxObjective(const VectorBase<R>&, bool);                 \
+  template void DvnLPBase<R>::setMaxObjectiveAt(int, const R&, bool);                      \
+  template void DvnLPBase<R>::setRowObjective(const VectorBase<R>&, bool);                 \
+  template void DvnLPBase<R>::setRowObjectiveAt(int, const R&, bool);                      \
+  template void DvnLPBase<R>::zeroRowObjectives();                                         \
+  template void DvnLPBase<R>::setLower(const VectorBase<R>&, bool);                        \
+  template void DvnLPBase<R>::setLowerAt(int, const R&, bool);                             \
+  template void DvnLPBase<R>::setUpper(const VectorBase<R>&, bool);                        \
+  template void DvnLPBase<R>::setUpperAt(int, const R&, bool);                             \
+  template void DvnLPBase<R>::setBounds(const VectorBase<R>&, const VectorBase<R>&, bool); \
+  template void DvnLPBase<R>::setBoundsAt(int, const R&, const R&, bool);                  \
+  template void DvnLPBase<R>::setLhs(const VectorBase<R>&, bool);                          \
+  template void DvnLPBase<R>::setLhsAt(int, const R&, bool);                               \
+  template void DvnLPBase<R>::setRhs(const VectorBase<R>&, bool);                          \
+  template void DvnLPBase<R>::setRhsAt(int, const R&, bool);                               \
+  template void DvnLPBase<R>::setSides(const VectorBase<R>&, const VectorBase<R>&, bool);  \
+  template void DvnLPBase<R>::setSidesAt(int, const R&, const R&, bool);                   \
+  template void DvnLPBase<R>::setElementAt(int, int, const R&, bool);                      \
+  template void DvnLPBase<R>::replaceRowAt(int, const LPRowRecord<R>&, bool);              \
+  template void DvnLPBase<R>::replaceColAt(int, const LPColRecord<R>&, bool);
+
+DORVAN_INSTANTIATE_CHANGE(double)
+DORVAN_INSTANTIATE_CHANGE(Rational)
+#undef DORVAN_INSTANTIATE_CHANGE
 
 }  // namespace dorvan

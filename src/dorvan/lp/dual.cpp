@@ -124,7 +124,12 @@ void DvnLPBase<R>::buildDualProblem(DvnLPBase& dualLP, LPRowId primalRowIds[], L
   }
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
+#define DORVAN_INSTANTIATE_DUAL(R)                                                                                    \
+  template void DvnLPBase<R>::buildDualProblem(DvnLPBase<R>&, LPRowId[], LPColId[], LPRowId[], LPColId[], int*, int*, \
+                                               int*, int*) const;
+
+DORVAN_INSTANTIATE_DUAL(double)
+DORVAN_INSTANTIATE_DUAL(Rational)
+#undef DORVAN_INSTANTIATE_DUAL
 
 }  // namespace dorvan

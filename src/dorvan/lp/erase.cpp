@@ -127,7 +127,22 @@ void DvnLPBase<R>::eraseColSpan(int start, int end, int perm[]) {
   eraseMarkedCols(marks.data());
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
+#define DORVAN_INSTANTIATE_ERASE(R)                                       \
+  template void DvnLPBase<R>::dropRow(int);                               \
+  template void DvnLPBase<R>::dropRows(int[]);                            \
+  template void DvnLPBase<R>::dropCol(int);                               \
+  template void DvnLPBase<R>::dropCols(int[]);                            \
+  template void DvnLPBase<R>::eraseRow(int);                              \
+  template void DvnLPBase<R>::eraseRowsByIndex(const int[], int, int[]);  \
+  template void DvnLPBase<R>::eraseRowsById(const LPRowId[], int, int[]); \
+  template void DvnLPBase<R>::eraseRowSpan(int, int, int[]);              \
+  template void DvnLPBase<R>::eraseCol(int);                              \
+  template void DvnLPBase<R>::eraseColsByIndex(const int[], int, int[]);  \
+  template void DvnLPBase<R>::eraseColsById(const LPColId[], int, int[]); \
+  template void DvnLPBase<R>::eraseColSpan(int, int, int[]);
+
+DORVAN_INSTANTIATE_ERASE(double)
+DORVAN_INSTANTIATE_ERASE(Rational)
+#undef DORVAN_INSTANTIATE_ERASE
 
 }  // namespace dorvan

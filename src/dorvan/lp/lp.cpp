@@ -104,9 +104,20 @@ ProblemShape DvnLPBase<R>::shape() const {
           .sides = countLimits(rows_)};
 }
 
-template class DvnLPBase<double>;
-template class DvnLPBase<Rational>;
-template DvnLPBase<double>& DvnLPBase<double>::operator=(const DvnLPBase<Rational>&);
-template DvnLPBase<Rational>& DvnLPBase<Rational>::operator=(const DvnLPBase<double>&);
+#define DORVAN_INSTANTIATE_LP(R, Other)                                    \
+  template DvnLPBase<R>& DvnLPBase<R>::operator=(const DvnLPBase<Other>&); \
+  template void DvnLPBase<R>::makeEmpty();                                 \
+  template int DvnLPBase<R>::nonzeroCount() const;                         \
+  template RowKind DvnLPBase<R>::rowKindAt(int) const;                     \
+  template void DvnLPBase<R>::objectiveVector(VectorBase<R>&) const;       \
+  template void DvnLPBase<R>::fetchRow(int, LPRowRecord<R>&) const;        \
+  template void DvnLPBase<R>::fetchCol(int, LPColRecord<R>&) const;        \
+  template void DvnLPBase<R>::fetchRows(int, int, LPRowSetBase<R>&) const; \
+  template void DvnLPBase<R>::fetchCols(int, int, LPColSetBase<R>&) const; \
+  template ProblemShape DvnLPBase<R>::shape() const;
+
+DORVAN_INSTANTIATE_LP(double, Rational)
+DORVAN_INSTANTIATE_LP(Rational, double)
+#undef DORVAN_INSTANTIATE_LP
 
 }  // namespace dorvan

@@ -353,4 +353,8 @@ private:
   R objOffset_ = R(0);
 };
 
+// Each file of the LP instantiates, for both number types, the members that it defines and no others. Were it to
+// instantiate the whole class, its references to members of other files would be weak, and a program linked with the
+// static library would not fetch those files from it.
+
 }  // namespace dorvan

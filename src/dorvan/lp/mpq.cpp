@@ -66,8 +66,17 @@ void DvnLPBase<R>::setElementFromMpq(int i, int j, const mpq_t* value) requires 
   setElementAt(i, j, R(*value));
 }
 
-template class LPRowSetBase<Rational>;
-template class LPColSetBase<Rational>;
-template class DvnLPBase<Rational>;
+template void LPRowSetBase<Rational>::appendRowFromArrays(SlotKey&, const mpq_t*, const mpq_t*, const int*, int,
+                                                          const mpq_t*, const mpq_t*);
+template void LPColSetBase<Rational>::appendColumnFromArrays(SlotKey&, const mpq_t*, const mpq_t*, const mpq_t*,
+                                                             const int*, int, const mpq_t*);
+template void DvnLPBase<Rational>::appendRowFromMpq(const mpq_t*, const mpq_t*, const int*, int, const mpq_t*);
+template void DvnLPBase<Rational>::appendRowsFromMpq(const mpq_t*, const mpq_t*, const int*, const int*, const int*,
+                                                     int, int, const mpq_t*);
+template void DvnLPBase<Rational>::appendColFromMpq(const mpq_t*, const mpq_t*, const mpq_t*, const int*, int,
+                                                    const mpq_t*);
+template void DvnLPBase<Rational>::appendColsFromMpq(const mpq_t*, const mpq_t*, const mpq_t*, const int*, const int*,
+                                                     const int*, int, int, const mpq_t*);
+template void DvnLPBase<Rational>::setElementFromMpq(int, int, const mpq_t*);
 
 }  // namespace dorvan

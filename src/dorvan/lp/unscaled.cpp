@@ -128,6 +128,27 @@ void DvnLPBase<R>::removePersistentScaling() requires(!isExact<R>) {
     log(messageOut, DvnOut::FULL, "no LP scaler available\n");
 }
 
-template class DvnLPBase<double>;
+template void DvnLPBase<double>::unscaledRowVector(int, DSVectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledColVector(int, DSVectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledColVectorById(const LPColId&, DSVectorBase<double>&) const;
+template double DvnLPBase<double>::unscaledLhsAt(int) const;
+template double DvnLPBase<double>::unscaledRhsAt(int) const;
+template double DvnLPBase<double>::unscaledLowerAt(int) const;
+template double DvnLPBase<double>::unscaledUpperAt(int) const;
+template double DvnLPBase<double>::unscaledMaxObjectiveAt(int) const;
+template double DvnLPBase<double>::unscaledObjectiveAt(int) const;
+template double DvnLPBase<double>::unscaledLhsById(const LPRowId&) const;
+template double DvnLPBase<double>::unscaledRhsById(const LPRowId&) const;
+template double DvnLPBase<double>::unscaledLowerById(const LPColId&) const;
+template double DvnLPBase<double>::unscaledUpperById(const LPColId&) const;
+template double DvnLPBase<double>::unscaledObjectiveById(const LPColId&) const;
+template double DvnLPBase<double>::unscaledMaxObjectiveById(const LPColId&) const;
+template void DvnLPBase<double>::unscaledLhsVector(VectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledRhsVector(VectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledLowerVector(DVectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledUpperVector(DVectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledMaxObjectiveVector(VectorBase<double>&) const;
+template void DvnLPBase<double>::unscaledObjectiveVector(VectorBase<double>&) const;
+template void DvnLPBase<double>::removePersistentScaling();
 
 }  // namespace dorvan
