@@ -138,8 +138,8 @@ TEST(Rational, ReadsIntegersFractionsAndDecimals) {
       {"5.", "5"},    {"1e-3", "1/1000"}, {"1.5x", "3/2"},    {"1E+5x", "100000"}, {"-0.0", "0"}};
   for (const auto& [text, printed] : cases) EXPECT_EQ(formatRational(exactly(text)), printed) << text;
 
-  for (const char* text : {"", "1e", "1e+", "1ex", "e5", ".", "abc", "3x", "1/2e3", "1/0", "0/0", "1e1000001",
-                           "1e99999999999", "1e-99999999999999999999"}) {
+  for (const char* text : {"", "1e", "1e+", "1ex", "e5", ".", "abc", "3x", "1/2e3", "1/0", "0/0", "1-2.5", "+1+2e3",
+                           "1e1000001", "1e99999999999", "1e-99999999999999999999"}) {
     Rational value = 7;
     EXPECT_FALSE(value.setFromText(text)) << text;
     EXPECT_EQ(value, 7) << text;

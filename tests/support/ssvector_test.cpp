@@ -200,6 +200,11 @@ TEST(SSVector, KeepsAListOnlyForAProductExpectedToFillAtMostHalf) {
   EXPECT_TRUE(v.isSetUp());
   v.setToProduct(A, semiSparse(100, {{0, 1}, {1, 1}, {2, 1}}));
   EXPECT_FALSE(v.isSetUp());
+
+  SVSetBase<double> empty(100, 2500);
+  for (int j = 0; j < 100; ++j) empty.newVector(25);
+  v.setToProduct(empty, semiSparse(100, {{0, 1}, {1, 1}, {2, 1}}));
+  EXPECT_TRUE(v.isSetUp() && v.size() == 0);
 }
 
 TEST(SSVector, AProductThatSetsItsFactorUpAddsToTheTarget) {

@@ -92,6 +92,7 @@ template <class R>
 void SSVectorBase<R>::setToProductDense(const SVSetBase<R>& A, const SSVectorBase& x) {
   zeroAll();
   addProductWithoutList(A, x);
+  if (coverSize_ == 0) markSetUp(0);  // No member had an entry, so the result is known to be zero.
 }
 
 template <class R>

@@ -72,6 +72,8 @@ bool parseShortDecimal(std::string_view text, Rational& value) {
 bool parseDecimal(std::string_view text, mpq_ptr value) {
   const bool negative = takeOneOf(text, "+-") == '-';
   std::string digits(takeDigits(text));
+  // A sign inside the number, as in "1-2.5", makes it malformed, not the number before it.
+  if (takeOneOf(text, "+-") != 0) return false;
   const std::string_view decimals = takeOneOf(text, ".") != 0 ? takeDigits(text) : std::string_view();
   digits += decimals;
   const std::optional<long> exponent = takeExponent(text);

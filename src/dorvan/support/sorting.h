@@ -60,10 +60,11 @@ Partition partition(T* keys, int lo, int hi, Compare& compare) {
   return {down, up};
 }
 
+/// Partitions by `type`, which then flips for the parts.
 template <class T, class Compare>
 Partition partitionAndFlip(T* keys, int lo, int hi, Compare& compare, bool& type) {
-  type = !type;
-  return type ? partition<false>(keys, lo, hi, compare) : partition<true>(keys, lo, hi, compare);
+  const bool tiesGoRight = std::exchange(type, !type);
+  return tiesGoRight ? partition<true>(keys, lo, hi, compare) : partition<false>(keys, lo, hi, compare);
 }
 
 }  // namespace detail

@@ -200,7 +200,7 @@ public:
 
   /// Never drops an entry.
   void setCapacity(int capacity) {
-    storage_.resize(std::max(capacity, this->count_));
+    resizeExactly(storage_, static_cast<std::size_t>(std::max(capacity, this->count_)));
     this->entries_ = storage_.data();
     this->capacity_ = static_cast<int>(storage_.size());
   }
