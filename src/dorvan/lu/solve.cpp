@@ -235,6 +235,7 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
 }
 
 // Member by member, as the end of clufactor.h explains.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type, as in R*
 #define DORVAN_INSTANTIATE_SOLVE(R)                                                  \
   template void CLUFactorBase<R>::solveDense(R*, R*);                                \
   template void CLUFactorBase<R>::solveSparseForUpdate(System&, Listed*);            \
@@ -253,6 +254,7 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
   template void CLUFactorBase<R>::applyEtasRight(R*);                                \
   template void CLUFactorBase<R>::applyEtasRightSparse(double, Listed&);             \
   template void CLUFactorBase<R>::sortList(double, Listed&);
+// NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVE(double)
 DORVAN_INSTANTIATE_SOLVE(Rational)

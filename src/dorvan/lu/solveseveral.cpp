@@ -141,6 +141,7 @@ void CLUFactorBase<R>::solveWithLTransposed2(R* x, R* y) {
 }
 
 // Member by member, as the end of clufactor.h explains.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type, as in R*
 #define DORVAN_INSTANTIATE_SOLVESEVERAL(R)                                                    \
   template void CLUFactorBase<R>::solveForUpdate2(System&, System&, Listed*);                 \
   template void CLUFactorBase<R>::solveForUpdate3(System&, System&, System&, Listed*);        \
@@ -164,6 +165,7 @@ void CLUFactorBase<R>::solveWithLTransposed2(R* x, R* y) {
   template void CLUFactorBase<R>::applyRowEtasTransposed2(R*, R*);                            \
   template void CLUFactorBase<R>::applyEtasTransposed2(R*, R*);                               \
   template void CLUFactorBase<R>::solveWithLTransposed2(R*, R*);
+// NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVESEVERAL(double)
 DORVAN_INSTANTIATE_SOLVESEVERAL(Rational)

@@ -293,6 +293,7 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
 }
 
 // Member by member, as the end of clufactor.h explains.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type, as in R*
 #define DORVAN_INSTANTIATE_SOLVETRANSPOSED(R)                                      \
   template void CLUFactorBase<R>::solveTransposedDense(R*, R*);                    \
   template void CLUFactorBase<R>::solveTransposedDenseListed(double, Listed&, R*); \
@@ -313,6 +314,7 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
   template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);
+// NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
 DORVAN_INSTANTIATE_SOLVETRANSPOSED(Rational)

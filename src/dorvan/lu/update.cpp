@@ -179,6 +179,7 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
 }
 
 // Member by member, as the end of clufactor.h explains.
+// NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type, as in R*
 #define DORVAN_INSTANTIATE_UPDATE(R)                                             \
   template void CLUFactorBase<R>::forrestTomlinUpdate(int, R*, int, const int*); \
   template void CLUFactorBase<R>::removeColumn(int);                             \
@@ -188,6 +189,7 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
   template void CLUFactorBase<R>::moveIntoU(int, int, R&);                       \
   template void CLUFactorBase<R>::etaUpdate(int, R*, const int*, int);           \
   template void CLUFactorBase<R>::etaUpdateKeepVector(int, const R*, const int*, int);
+// NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_UPDATE(double)
 DORVAN_INSTANTIATE_UPDATE(Rational)
