@@ -14,16 +14,18 @@ using testing::HasSubstr;
 using testing::Not;
 using testing::Pointwise;
 
-/// The basis matrix with these indices, from the facade's own account of the LP.
+/// The basis matrix with these indices, from the facade's own account of the LP: in the user's values, or as stored.
 template <class R>
 class DenseBasis {
 public:
   using Vector = std::vector<R>;
 
-  DenseBasis(const Dorvan& facade, const int indices[]) : order(facade.realRowCount()) {
+  DenseBasis(const Dorvan& facade, const int indices[], bool unscaled = true) : order(facade.realRowCount()) {
     for (int k = 0; k < order; ++k) {
-      columns.push_back(indices[k] < 0 ? unit(-1 - indices[k]) : Vector(order));
-      for (int i = 0; i < order && indices[k] >= 0; ++i) columns[k][i] = facade.realCoefficientAt(i, indices[k]);
+      const int j = indices[k];
+      columns.push_back(j < 0 ? unit(-1 - j) : Vector(order));
+      for (int i = 0; i < order && j >= 0; ++i)
+        columns[k][i] = unscaled ? facade.realCoefficientAt(i, j) : facade.realColumn(j)[i];
     }
   }
 
@@ -47,30 +49,31 @@ private:
 
 auto near(const std::vector<double>& expected) { return Pointwise(DoubleNear(1e-8), expected); }
 
-void checkRealOperations(Dorvan& facade) {
+/// Without unscaling, the operations work with the basis matrix of the LP as it is stored.
+void checkRealOperations(Dorvan& facade, bool unscale) {
   const int m = facade.realRowCount();
   std::vector<int> indices(m), nonzeros(m);
   facade.basisIndices(indices.data());
-  const DenseBasis<double> B(facade, indices.data());
+  const DenseBasis<double> B(facade, indices.data(), unscale);
 
   std::vector<double> v(m), x(m);
   for (int k = 0; k < m; ++k) {
     v[k] = k % 3 - 0.5;
-    ASSERT_TRUE(facade.basisInverseRow(k, x.data()));
+    ASSERT_TRUE(facade.basisInverseRow(k, x.data(), nullptr, nullptr, unscale));
     EXPECT_THAT(B.times(x.data(), true), near(B.unit(k)));
 
     int count = 0;
     std::ranges::fill(x, 0.0);
-    ASSERT_TRUE(facade.basisInverseColumn(k, x.data(), nonzeros.data(), &count));
+    ASSERT_TRUE(facade.basisInverseColumn(k, x.data(), nonzeros.data(), &count, unscale));
     EXPECT_THAT(B.times(x.data()), near(B.unit(k)));
     EXPECT_THAT(count, testing::AnyOf(-1, m - std::ranges::count(x, 0.0)));
     for (int p = 0; p < count; ++p) EXPECT_NE(x[nonzeros[p]], 0.0);
   }
-  ASSERT_TRUE(facade.basisInverseTimesVector(v.data(), x.data()));
+  ASSERT_TRUE(facade.basisInverseTimesVector(v.data(), x.data(), unscale));
   EXPECT_THAT(B.times(x.data()), near(v));
-  ASSERT_TRUE(facade.basisTimesVector((x = v).data()));
+  ASSERT_TRUE(facade.basisTimesVector((x = v).data(), unscale));
   EXPECT_THAT(x, near(B.times(v.data())));
-  ASSERT_TRUE(facade.basisTransposedTimesVector((x = v).data()));
+  ASSERT_TRUE(facade.basisTransposedTimesVector((x = v).data(), unscale));
   EXPECT_THAT(x, near(B.times(v.data(), true)));
 }
 
@@ -101,7 +104,7 @@ TEST_P(EveryRepresentation, OperationsAgreeWithTheMatrixThatTheIndicesName) {
     TestFacade facade(inOtherUnits(randomLp(seed, LpKind::SOLVABLE), seed), GetParam());
     ASSERT_EQ(facade.solveProblem(), SolverStatus::OPTIMAL);
     facade.configure("int:scaler=0");
-    checkRealOperations(facade);
+    for (const bool unscale : {true, false}) checkRealOperations(facade, unscale);
     checkRationalOperations(facade);
 
     const Basis basis = basisOf(facade);
@@ -109,7 +112,7 @@ TEST_P(EveryRepresentation, OperationsAgreeWithTheMatrixThatTheIndicesName) {
     if (slack == basis.rows.end()) continue;
     facade.eraseRealRow(static_cast<int>(slack - basis.rows.begin()));
     if (!facade.basisAvailable()) continue;
-    checkRealOperations(facade);
+    checkRealOperations(facade, true);
     checkRationalOperations(facade);
   }
 }
