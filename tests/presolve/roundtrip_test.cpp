@@ -210,6 +210,8 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
       {"two inequalities that make an equation", makeLp(SENSE_MIN, {{1}, {2}}, {{1, {1, 1}}, {-inf, {1, 1}, 1}})},
       {"a column fixed up to rounding", makeLp(SENSE_MAX, {{2, -5, 0.1}, {1}}, {{0.3, {3}}, {-inf, {1, 1}, 4}})},
       {"a forcing row over a column fixed up to rounding", reducibleLp(10079, decimalEntries)},
+      {"a row that forces only up to the tolerance, which a small coefficient magnifies",
+       makeLp(SENSE_MAX, {{1, -5, 3}, {0.5, -2, 2}}, {{12000.003, {-0.003, 6000}}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
