@@ -212,6 +212,11 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
       {"a forcing row over a column fixed up to rounding", reducibleLp(10079, decimalEntries)},
       {"a row that forces only up to the tolerance, which a small coefficient magnifies",
        makeLp(SENSE_MAX, {{1, -5, 3}, {0.5, -2, 2}}, {{12000.003, {-0.003, 6000}}})},
+      {"a doubleton that is an equation only up to the tolerance",
+       makeLp(SENSE_MAX, {{1, 0, 5}, {0, 0, 2000}, {0, 0, 1}}, {{1000, {0.001, 1}, 1000.001}, {1000, {0, 1, -1}}})},
+      {"a free singleton in a row that is an equation only up to the tolerance",
+       makeLp(SENSE_MAX, {{1, -inf, inf}, {0, 0, 2000}, {0, 0, 1}},
+              {{1000, {0.001, 1}, 1000.001}, {1000, {0, 1, -1}}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
