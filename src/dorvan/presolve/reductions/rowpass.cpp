@@ -60,15 +60,17 @@ private:
   std::optional<double> shortfall;
 };
 
-/// Whether a row whose extreme activity meets a side up to `gap` pins every column to the bound that gives that
-/// extreme. The gap is tolerated in the row's terms, but divided by a small coefficient it may leave a column room to
-/// move that no tolerance of the column covers, and fixing that column would cut off the optimum.
-bool leavesNoRoom(const LP& lp, int i, double gap, bool atLhs, double feastol) {
+/// Whether a row whose extreme activity reaches `slack` beyond its side (negative where it falls short) pins every
+/// column to the bound that gives that extreme. The slack is tolerated in the row's terms, but divided by a small
+/// coefficient it may leave a column room that no tolerance of the column covers, and fixing that column would cut off
+/// the optimum.
+bool leavesNoRoom(const LP& lp, int i, double slack, bool atLhs, double feastol) {
+  if (slack <= 0.0) return true;
   for (const Entry& entry : lp.rowVector(i)) {
     const auto [lower, upper] = boundsOf(lp, entry.index);
     if (entry.value == 0.0 || relEqual(lower, upper, feastol)) continue;
     const double bound = (entry.value > 0.0) == atLhs ? upper : lower;
-    if (std::abs(gap / entry.value) > feastol * std::max(std::abs(bound), 1.0)) return false;
+    if (slack / std::abs(entry.value) > feastol * std::max(std::abs(bound), 1.0)) return false;
   }
   return true;
 }
@@ -114,7 +116,7 @@ DvnSimplifier::Outcome DvnMainSM::reduceRow(LP& lp, int i, Counts& counts) {
              leavesNoRoom(lp, i, max.finitePart - lhs, true, delta)) {
     removeForcingRow(lp, i, End::LOWER);
   } else if (min.isFinite() && relEqual(min.finitePart, rhs, delta) &&
-             leavesNoRoom(lp, i, min.finitePart - rhs, false, delta)) {
+             leavesNoRoom(lp, i, rhs - min.finitePart, false, delta)) {
     removeForcingRow(lp, i, End::UPPER);
   } else {
     return SUCCESS;
