@@ -210,6 +210,16 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
       {"two inequalities that make an equation", makeLp(SENSE_MIN, {{1}, {2}}, {{1, {1, 1}}, {-inf, {1, 1}, 1}})},
       {"a column fixed up to rounding", makeLp(SENSE_MAX, {{2, -5, 0.1}, {1}}, {{0.3, {3}}, {-inf, {1, 1}, 4}})},
       {"a forcing row over a column fixed up to rounding", reducibleLp(10079, decimalEntries)},
+      {"a row that forces only up to the tolerance, which a small coefficient magnifies",
+       makeLp(SENSE_MAX, {{1, -5, 3}, {0.5, -2, 2}}, {{12000.003, {-0.003, 6000}}})},
+      {"a column dominated only up to the tolerance, over a wide range",
+       makeLp(SENSE_MAX, {{1.999999, 0, 1e7}, {1, -inf, 5}, {1, -inf, 5}},
+              {{-inf, {1, 1}, 10}, {-inf, {1, 0, 1}, 20}})},
+      {"a doubleton that is an equation only up to the tolerance",
+       makeLp(SENSE_MAX, {{1, 0, 5}, {0, 0, 2000}, {0, 0, 1}}, {{1000, {0.001, 1}, 1000.001}, {1000, {0, 1, -1}}})},
+      {"a free singleton in a row that is an equation only up to the tolerance",
+       makeLp(SENSE_MAX, {{1, -inf, inf}, {0, 0, 2000}, {0, 0, 1}},
+              {{1000, {0.001, 1}, 1000.001}, {1000, {0, 1, -1}}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;

@@ -48,6 +48,13 @@ struct Interval {
   }
 };
 
+/// Whether row i can be held at its lhs as an equation by a column with coefficient `a` in it: its sides agree up to
+/// the tolerance, and so closely that the room between them, divided by a small coefficient, gives the column no room
+/// beyond the tolerance either.
+inline bool isEquationFor(const LP& lp, int i, double a, double feastol) {
+  return relEqual(lp.lhsAt(i), lp.rhsAt(i), feastol) && std::abs(lp.rhsAt(i) - lp.lhsAt(i)) <= feastol * std::abs(a);
+}
+
 inline Interval boundsOf(const LP& lp, int j) { return {lp.lowerAt(j), lp.upperAt(j)}; }
 inline Interval sidesOf(const LP& lp, int i) { return {lp.lhsAt(i), lp.rhsAt(i)}; }
 

@@ -1,5 +1,7 @@
 // The column pass settles what can be decided from one column, its objective and the sides of its rows.
 
+#include <algorithm>
+
 #include "dorvan/presolve/common.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/support/messages.h"
@@ -71,9 +73,10 @@ DvnSimplifier::Outcome DvnMainSM::reduceColSingleton(LP& lp, int j, Counts& coun
 
   if (hasLower(lp, j) || hasUpper(lp, j)) {
     const int i = soleEntry(lp.colVector(j)).index;
-    const bool inDoubletonEquation =
-        lp.rowVector(i).size() == 2 && relEqual(lp.lhsAt(i), lp.rhsAt(i), feasibilityTolerance);
-    if (!inDoubletonEquation) return SUCCESS;
+    const SVectorBase<double>& row = lp.rowVector(i);
+    if (row.size() != 2) return SUCCESS;
+    const double smaller = std::min(std::abs(row.entryAt(0).value), std::abs(row.entryAt(1).value));
+    if (!isEquationFor(lp, i, smaller, feasibilityTolerance)) return SUCCESS;
     if (passBoundsThroughDoubleton(lp, j, counts) != SUCCESS) return INFEASIBLE;
   }
   return removeFreeColSingleton(lp, j, counts);

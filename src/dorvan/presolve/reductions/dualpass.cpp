@@ -85,8 +85,16 @@ DvnSimplifier::Outcome DvnMainSM::fixIfDominated(LP& lp, int j, std::span<const 
   };
   if (relGreater(c, range.upper, delta)) return fix(End::UPPER, DOMINATED_COLUMNS);
   if (relLess(c, range.lower, delta)) return fix(End::LOWER, DOMINATED_COLUMNS);
-  if (hasUpper(lp, j) && relEqual(c, range.upper, delta)) return fix(End::UPPER, WEAKLY_DOMINATED_COLUMNS);
-  if (hasLower(lp, j) && relEqual(c, range.lower, delta)) return fix(End::LOWER, WEAKLY_DOMINATED_COLUMNS);
+
+  // Where the reduced cost is 0 only up to the tolerance, the bound is as good as any other value only if the column's
+  // range, times what is left of the reduced cost, costs no more than the tolerance.
+  const double width = std::max(lp.upperAt(j) - lp.lowerAt(j), 1.0);
+  const auto ties = [&](double extreme) {
+    return relEqual(c, extreme, delta) &&
+           std::abs(c - extreme) * width <= delta * std::max({std::abs(c), std::abs(extreme), 1.0});
+  };
+  if (hasUpper(lp, j) && ties(range.upper)) return fix(End::UPPER, WEAKLY_DOMINATED_COLUMNS);
+  if (hasLower(lp, j) && ties(range.lower)) return fix(End::LOWER, WEAKLY_DOMINATED_COLUMNS);
   return SUCCESS;
 }
 

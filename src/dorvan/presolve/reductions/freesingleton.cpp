@@ -19,7 +19,7 @@ DvnSimplifier::Outcome DvnMainSM::removeFreeColSingleton(LP& lp, int j, Counts& 
   const int i = entry.index;
 
   double side = lp.lhsAt(i);
-  if (relNotEqual(lp.lhsAt(i), lp.rhsAt(i), feasibilityTolerance)) {
+  if (!isEquationFor(lp, i, entry.value, feasibilityTolerance)) {
     if (isFreeRow(lp, i)) return SUCCESS;
     const double gainPerActivity = zeroIfTiny(lp.maxObjectiveAt(j) / entry.value);
     if (gainPerActivity > 0.0 || (gainPerActivity == 0.0 && !hasLhs(lp, i))) side = lp.rhsAt(i);

@@ -1,6 +1,7 @@
 // The row pass. The column bounds confine each row's activity to a range; comparing that range with the sides shows
 // bounds and sides that can never bind, rows that cannot be met, and rows that leave their columns no choice.
 
+#include <algorithm>
 #include <optional>
 
 #include "dorvan/presolve/common.h"
@@ -59,6 +60,21 @@ private:
   std::optional<double> shortfall;
 };
 
+/// Whether a row whose extreme activity reaches `slack` beyond its side (negative where it falls short) pins every
+/// column to the bound that gives that extreme. The slack is tolerated in the row's terms, but divided by a small
+/// coefficient it may leave a column room that no tolerance of the column covers, and fixing that column would cut off
+/// the optimum.
+bool leavesNoRoom(const LP& lp, int i, double slack, bool atLhs, double feastol) {
+  if (slack <= 0.0) return true;
+  for (const Entry& entry : lp.rowVector(i)) {
+    const auto [lower, upper] = boundsOf(lp, entry.index);
+    if (entry.value == 0.0 || relEqual(lower, upper, feastol)) continue;
+    const double bound = (entry.value > 0.0) == atLhs ? upper : lower;
+    if (slack / std::abs(entry.value) > feastol * std::max(std::abs(bound), 1.0)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DvnSimplifier::Outcome DvnMainSM::reduceRows(LP& lp, bool& again) {
@@ -96,9 +112,11 @@ DvnSimplifier::Outcome DvnMainSM::reduceRow(LP& lp, int i, Counts& counts) {
     if (const Outcome result = removeEmptyRow(lp, i); result != SUCCESS) return result;
   } else if (length == 1) {
     return rowSingletonToBounds(lp, i);  // It does its own counting.
-  } else if (max.isFinite() && relEqual(max.finitePart, lhs, delta)) {
+  } else if (max.isFinite() && relEqual(max.finitePart, lhs, delta) &&
+             leavesNoRoom(lp, i, max.finitePart - lhs, true, delta)) {
     removeForcingRow(lp, i, End::LOWER);
-  } else if (min.isFinite() && relEqual(min.finitePart, rhs, delta)) {
+  } else if (min.isFinite() && relEqual(min.finitePart, rhs, delta) &&
+             leavesNoRoom(lp, i, rhs - min.finitePart, false, delta)) {
     removeForcingRow(lp, i, End::UPPER);
   } else {
     return SUCCESS;
