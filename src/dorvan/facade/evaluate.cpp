@@ -98,8 +98,8 @@ void Dorvan::collectRealSolution(bool verify) {
     ensureRealProblemLoaded();
   }
   if (realProblemScaled()) unscaleRealSolution(realProblem(), true);
-  // The solver values its point with the costs as shifted, and it may end with a shift as large as the tolerance,
-  // which a large value multiplies.
+  // The solver values its point in the problem as it has shifted it, and it may end optimal with a shift as large as
+  // the tolerance, which a large value multiplies.
   if (realSolution.primalValid) realSolution.primalObjective = realPrimalObjective();
   realSolutionValid = true;
   if (verify) checkAgainstUnpreprocessed();
