@@ -82,6 +82,27 @@ TEST(Solve, AViolationThatScalingHidIsSolvedAway) {
   EXPECT_TRUE(provesItsAnswer(facade, lp));
 }
 
+TEST(Solve, TheObjectiveIsThatOfThePointEvenWhenACostStaysShifted) {
+  // Scaled, the cost -0.001 of the free column is smaller than the tolerance, and the dual simplex ends with the
+  // column's dual value shifted onto it. The shifted problem's value is off by the shift times the column's value.
+  const DvnLPBase<double> lp =
+      makeLp(SENSE_MAX, {{3, -infinity, 3}, {-0.001, -2}, {-0.001, -infinity}, {0.5, -1, 3}, {0, -5, -2}},
+             {{2003.002, {0, -5, 1000, 0, -0.001}},
+              {-2.998, {0, 0, 3, 8, -0.001}},
+              {-infinity, {0, 0, 3, 8, -0.001}, 3.002},
+              {-18.5, {0, 0.5, -1, 0, 8}},
+              {-1.625, {0, 2, 0, -0.125, -0.125}},
+              {-infinity, {-0.125, 1, 64, 0, -0.015625}, 127.28125},
+              {-326, {64, 64, 0, 3, 64}},
+              {-infinity, {64, 64, 0, 3, 64}, -319}});
+  TestFacade facade(lp, "int:simplifier=0");
+  ASSERT_EQ(facade.solveProblem(), OPTIMAL);
+  DVectorBase<double> x(lp.colCount());
+  ASSERT_TRUE(facade.copyRealPrimal(x));
+  EXPECT_NEAR(facade.realObjectiveValue(), objectiveValueOf(lp, x), 1e-9);
+  EXPECT_NEAR(facade.realObjectiveValue(), -6.19752236, 1e-8);
+}
+
 TEST(Solve, ScalingMayChangeBetweenSolves) {
   const DvnLPBase<double> lp = mediumLp();
   TestFacade facade(lp, "int:scaler=0");

@@ -485,6 +485,8 @@ private:
   void evaluateRealResult(DvnSimplifier::Outcome outcome);
   void collectRealSolution(bool verify);
   void storePresolvedSolution();
+  /// The objective value of the stored primal solution in the user's problem.
+  double realPrimalObjective() const;
   void resolveWithoutPreprocessing();
   /// Fills the vectors of `solution`, the rays only if marked valid, and the stored basis from the solver as it stands.
   void readSolverResult(const DvnSolver& solver, StoredSolution<double>& solution);

@@ -98,6 +98,9 @@ void Dorvan::collectRealSolution(bool verify) {
     ensureRealProblemLoaded();
   }
   if (realProblemScaled()) unscaleRealSolution(realProblem(), true);
+  // The solver values its point in the problem as it has shifted it, and it may end optimal with a shift as large as
+  // the tolerance, which a large value multiplies.
+  if (realSolution.primalValid) realSolution.primalObjective = realPrimalObjective();
   realSolutionValid = true;
   if (verify) checkAgainstUnpreprocessed();
 }
@@ -108,12 +111,16 @@ void Dorvan::storePresolvedSolution() {
   ensureRealProblemLoaded();
   if (realProblemScaled()) unscaleRealSolution(realProblem(), true);
 
-  double objective = settings[RealSetting::OBJ_OFFSET];
-  for (int j = 0; j < realColCount(); ++j) objective += realObjectiveAt(j) * realSolution.primalValues[j];
-  realSolution.primalObjective = realSolution.dualObjective = objective;
+  realSolution.primalObjective = realSolution.dualObjective = realPrimalObjective();
   realSolution.primalValid = realSolution.dualValid = true;
   realSolutionValid = true;
   checkAgainstUnpreprocessed();
+}
+
+double Dorvan::realPrimalObjective() const {
+  double objective = settings[RealSetting::OBJ_OFFSET];
+  for (int j = 0; j < realColCount(); ++j) objective += realObjectiveAt(j) * realSolution.primalValues[j];
+  return objective;
 }
 
 /// Only the basis is carried back: the proof must be found in the original problem.
