@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "dorvan/support/exceptions.h"
@@ -224,6 +225,42 @@ TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
     facade.messages.setLevelStream(DvnOut::NORMAL, quiet);
     EXPECT_EQ(facade.solveProblem(), OPTIMAL);
     EXPECT_TRUE(provesItsAnswer(facade, lp));
+  }
+}
+
+TEST(Solve, TakesAProofOnlyFromFreshFactors) {
+  // On these the textbook and the Harris test take a pivot of rounding noise, and one update later the wrecked basis
+  // offered a ray that made the objective worse, or multipliers that proved nothing. Giving up is honest; a wrong
+  // certificate is not.
+  const double inf = infinity;
+  const DvnLPBase<double> worseningRay =
+      makeLp(SENSE_MIN, {{-1, -inf}, {1, -4}, {-12, -inf}, {-1, -inf}, {-1, -4}, {-1, -1}},
+             {{-34.5, {-1, 7, 3, -3, 1}, -34.5},
+              {6.6, {1, -1, -0.3, -0.3, -2, -3}, 7.6},
+              {-inf, {0, 0, 1, 0, -12, 3}, 30},
+              {-inf, {1, -1, -0.3, -0.3, -2, -3}, 7.6}});
+  const DvnLPBase<double> emptyProof =
+      makeLp(SENSE_MAX, {{-1, -inf, 5}, {3, 0, 1}, {4}, {-1, -inf}, {1, -inf, 5}, {0}, {0, -1}},
+             {{-11, {1, 0, -4, 2, -3, 2}, -10},
+              {-2.5, {0, 4, -2, -0.3, -0.5, 0, 0.5}},
+              {-inf, {}, 15},
+              {-23.5, {0.3, 0, 1, -7, -3, 0.6, 3}, -18.5},
+              {16, {-3, 0, 2, -4, 7, -6, -7}, 24},
+              {-inf, {-12, 3, 2, 4, 1, -24, -1}, -51},
+              {58.5, {0.5, 2, 7, 0, 12, 1, -12}, 62.5},
+              {-5, {0, 8, -4, -0.6, -1, 0, 1}, -5},
+              {6, {0, 0, 0, 0, 3}}});
+  const std::pair<const DvnLPBase<double>*, const char*> cases[] = {
+      {&worseningRay, "int:ratiotester=0 int:algorithm=0"},
+      {&emptyProof, "int:simplifier=0 int:scaler=4 int:pricer=2 int:ratiotester=1 int:factor_update_type=0 "
+                    "bool:fullperturbation=true"}};
+  for (const auto& [lp, settings] : cases) {
+    SCOPED_TRACE(settings);
+    TestFacade facade(*lp, settings);
+    const SolverStatus status = facade.solveProblem();
+    if (status == OPTIMAL || status == UNBOUNDED || status == INFEASIBLE) {
+      EXPECT_TRUE(provesItsAnswer(facade, *lp));
+    }
   }
 }
 

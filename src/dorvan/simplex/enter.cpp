@@ -276,9 +276,12 @@ void DvnSolver::flipEnteringBound(EnteringVariable& entering, double step) {
   (isVector(entering.id) ? infeasibleVecMark : infeasibleMark)[v.index] = NOT_LISTED;
 }
 
-/// An unlimited step is taken for a proof only with nearly fresh factors and a clear violation.
+/// An unlimited step is taken for a proof only with fresh factors and a clear violation. Unlike the leaving step, the
+/// entering one has no second computation of its pivot to compare with, so a pivot of rounding noise can get into the
+/// factors unnoticed, and what they then say is no proof. Factorizing anew finds such a basis singular, or computes
+/// the direction again.
 void DvnSolver::resolveUnblockedEntering(const EnteringVariable& entering, double step) {
-  if (updateCount >= 2) {
+  if (updateCount > 0) {
     log(messageOut, DvnOut::FULL, "IENTER01 factorization triggered in enter() for feasibility test\n");
     factorize();
   } else if (std::abs(entering.test) < entertol()) {
