@@ -228,6 +228,47 @@ TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
   }
 }
 
+TEST(Solve, ARayThatProvesNothingSendsTheSolveBackToTheSlackBasis) {
+  // The presolved problem is solved, but the postsolved basis is ill-conditioned, and the closing solve in the original
+  // problem took a violation of rounding noise from it for proof of infeasibility.
+  const double inf = infinity;
+  const DvnLPBase<double> lp = makeLp(SENSE_MAX,
+                                      {{0, -inf},
+                                       {0, -inf},
+                                       {0, 5},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf, 4},
+                                       {0, -inf},
+                                       {0, -inf, 11},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf, 9},
+                                       {0, 2},
+                                       {0, -inf},
+                                       {0, 4},
+                                       {0, -inf},
+                                       {0, -4},
+                                       {0, -inf}},
+                                      {{-22.5, {0, 0.5, -4, 0, 0, 0, 0, 0.5, 0, 0, 0, 0, 0, 0, -2}},
+                                       {-inf, {0, 0, 0, 0, 0, -1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 2}, 16},
+                                       {2.4, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.6}},
+                                       {798.5, {0, -2, 0, 0, 0, 0, 0, 0, 0, -1, 0, 0.5, 0, 0, 0, 0, -1, 200}},
+                                       {-21, {0, 0, 0, -7}},
+                                       {1004.002, {0, 0, 0, 0, 0, 0, 0, 0, 4, 0.5, 0.001, 0, 0, -1, 0, 100}},
+                                       {-inf, {0, 0, 0, 0, 0, 3, 0, 0, 2}, 10},
+                                       {-6, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0, -1}},
+                                       {-6.997, {-7, 0, 0, 0, 0.001}},
+                                       {-inf, {0, 0, -4, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, -7}, 2.5},
+                                       {20, {0, 0, 0, 0, 0, 0, -2, 0, 0, 0, 0, 0, 0, 0, 3}},
+                                       {-16.999, {0.001, 0, -4, 1}}});
+  TestFacade facade(lp);
+  EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+  EXPECT_TRUE(provesItsAnswer(facade, lp));
+  EXPECT_THAT(facade.takeOutput(), HasSubstr("solve again from the slack basis"));
+}
+
 TEST(Solve, TakesAProofOnlyFromFreshFactors) {
   // On these the textbook and the Harris test take a pivot of rounding noise, and one update later the wrecked basis
   // offered a ray that made the objective worse, or multipliers that proved nothing. Giving up is honest; a wrong

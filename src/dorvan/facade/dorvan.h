@@ -501,6 +501,9 @@ private:
   static void unscale(const DvnLPBase<double>& lp, StoredSolution<double>& solution);
   void unscaleRealSolution(const DvnLPBase<double>& lp, bool external);
   void checkAgainstUnpreprocessed();
+  /// Gives up a ray that does not prove the answer in the user's problem: for a solve from the slack basis when the
+  /// attempt started from a stored one, else for no answer at all.
+  void rejectUnprovenRay();
 
   // The other two paths, in exact/ and decomposition/
   void solveExactRational();
@@ -567,6 +570,7 @@ private:
   const NameTable* colNameSet = nullptr;
 
   bool basisStored = false;
+  bool attemptFromStoredBasis = false;  ///< whether the last floating-point attempt started from the stored basis
   Array<VarStatus> storedRowStatus;
   Array<VarStatus> storedColStatus;
   SLUFactorRational rationalFactor;  ///< reset whenever the matrix or the basis changes

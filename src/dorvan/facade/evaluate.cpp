@@ -4,6 +4,7 @@
 // The attempts form a short chain. Only the first may presolve or scale for itself, so only it holds the real LP apart.
 // A later one is repeated only if its solution fails the check under persistent scaling, which is then undone.
 
+#include "dorvan/facade/certificate.h"
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/lp/scaler.h"
 #include "dorvan/support/exceptions.h"
@@ -44,7 +45,10 @@ void Dorvan::evaluateRealResult(DvnSimplifier::Outcome outcome) {
       return;
     case UNBOUNDED:
     case INFEASIBLE:
-    case INFEASIBLE_OR_UNBOUNDED: return preprocessed ? resolveWithoutPreprocessing() : collectRealSolution(false);
+    case INFEASIBLE_OR_UNBOUNDED:
+      if (preprocessed) return resolveWithoutPreprocessing();
+      collectRealSolution(false);
+      return rejectUnprovenRay();
     case ABORT_CYCLING: return preprocessed ? retry("cycling") : collectRealSolution(false);
     case ABORT_TIME:
     case ABORT_ITER:
@@ -191,6 +195,28 @@ void Dorvan::checkAgainstUnpreprocessed() {
       " --- detected violations in original problem space -- solve again without presolving\n");
   unscaleRealProblem();
   solveRealWithPreprocessing(false);
+}
+
+void Dorvan::rejectUnprovenRay() {
+  // Far finer than the solver's tolerances: a nearly infeasible problem has a proof whose margin lies in small terms.
+  constexpr double tolerance = 1e-9;
+  const bool proven = realSolution.primalRayValid
+                          ? rayProvesUnbounded(realProblem(), realSolution.primalRay, tolerance)
+                          : !realSolution.dualFarkasValid ||
+                                multipliersProveInfeasible(realProblem(), realSolution.dualFarkasRay, tolerance);
+  if (proven) return;
+
+  mainSolver.discardBasis();
+  basisStored = false;
+  if (attemptFromStoredBasis) {
+    log(messages, DvnOut::NORMAL,
+        " --- the ray proves nothing in the original problem -- solve again from the slack basis\n");
+    return solveRealWithPreprocessing(false);
+  }
+  log(messages, DvnOut::NORMAL, " --- the ray proves nothing in the original problem\n");
+  currentStatus = SolverStatus::ERROR;
+  realSolution.invalidate();
+  realSolutionValid = false;
 }
 
 }  // namespace dorvan

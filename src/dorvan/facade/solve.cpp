@@ -215,6 +215,7 @@ void Dorvan::configureSolver() {
 
 SolverStatus Dorvan::runRealSimplex() {
   configureSolver();
+  attemptFromStoredBasis = basisStored;
   const SolverStatus status =
       solveGuarded(mainSolver, shows(messages, DvnOut::NORMAL) ? &messages.getStream(DvnOut::NORMAL) : nullptr);
   if (mainSolver.iterations() > 0) rationalFactor.reset();

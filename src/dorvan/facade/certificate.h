@@ -1,0 +1,19 @@
+#pragma once
+
+// Whether the ray of an unbounded or infeasible answer proves it for the problem as the user gave it. A ray taken from
+// an ill-conditioned basis can meet every tolerance of the simplex method and still prove nothing: its terms then
+// cancel down to rounding noise. So each sum is weighed against the largest of its terms, and a sum smaller than
+// `tolerance` times that term counts as zero.
+
+#include "dorvan/lp/lp.h"
+
+namespace dorvan {
+
+/// Along the ray the objective improves, and no finite bound or side is ever reached.
+bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance);
+
+/// Summed with these multipliers, or with their negatives, the rows ask for more than the bounds of the columns allow.
+/// Where two limits admit no value at all, no multipliers are needed.
+bool multipliersProveInfeasible(const DvnLPBase<double>& lp, const VectorBase<double>& multipliers, double tolerance);
+
+}  // namespace dorvan
