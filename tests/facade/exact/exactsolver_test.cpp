@@ -7,6 +7,7 @@
 #include "tests/support/certificates.h"
 #include "tests/support/lpbuilder.h"
 #include "tests/support/randomlp.h"
+#include "tests/support/testfacade.h"
 
 namespace dorvan::test {
 namespace {
@@ -259,6 +260,17 @@ TEST(ExactSolver, TestsTheDualOfAnInfeasibleProblemOnRequest) {
       }
     }
   }
+}
+
+TEST(ExactSolver, WithAToleranceCallsAProblemInfeasibleOnlyBeyondIt) {
+  // max 2u with u free is unbounded, but 2x + 100y + z + 0.001w <= 298.003 can only just be met: at the lower bounds.
+  // Refined only as far as the tolerance, the feasibility test found the optimum of its auxiliary problem a hair short
+  // of 1, and that was taken for infeasibility.
+  const double inf = infinity;
+  const DvnLPBase<double> lp = makeLp(SENSE_MAX, {{2, -inf}, {0, 1}, {0, -inf}, {0, 3}, {0, -4}, {0, 3}},
+                                      {{-1e30, {0, 0, -7, 0.001}}, {-inf, {0, 2, 0, 100, 1, 0.001}, 298.003}});
+  TestFacade facade(lp, "int:solvemode=2");
+  EXPECT_EQ(facade.solveProblem(), UNBOUNDED);
 }
 
 TEST(ExactSolver, CrossedLimitsAreInfeasible) {

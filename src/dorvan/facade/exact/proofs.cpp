@@ -116,8 +116,9 @@ ExactSolver::Verdict ExactSolver::testFeasibility() {
   problem.transformForFeasibility();
   Verdict verdict{.failure = solveAuxiliary(sol, work.stats.feasibilityRefinementCount)};
   if (!verdict.failure) {
+    // The refinement stops once the tolerance is met, so only a shortfall beyond it shows that no point is feasible.
     const Rational& tau = problem.tau(sol);
-    verdict.confirmed = tau < 1;
+    verdict.confirmed = tau < 1 - work.exactFeastol();
     if (tau < -work.exactFeastol() || tau > 1 + work.exactFeastol()) verdict.failure = SolverStatus::ERROR;
   }
   problem.untransformForFeasibility(sol, verdict.confirmed);
