@@ -77,6 +77,23 @@ TEST(Certificate, TermsOfRoundingNoiseCountAsZero) {
   EXPECT_FALSE(multipliersProveInfeasible(feasible, vectorOf({1, -1}), noise));
 }
 
+TEST(Certificate, AMultiplierOfNoiseCountsAtAFiniteSideHoweverFar) {
+  // x in [0, 1] cannot reach 2. A multiplier of rounding noise on a row without a lower side is left out, but one on a
+  // side of -1e30 weighs -1e18.
+  for (const double far : {-infinity, -1e30}) {
+    const DvnLPBase<double> lp = makeLp(SENSE_MIN, {{0, 0, 1}}, {{2, {1}}, {far, {1}}});
+    EXPECT_TRUE(multipliersProveInfeasible(lp, vectorOf({1, 0}), noise));
+    EXPECT_EQ(multipliersProveInfeasible(lp, vectorOf({1, 1e-12}), noise), far == -infinity);
+  }
+}
+
+TEST(Certificate, AMarginOfRoundingProvesNothing) {
+  for (const double excess : {1e-6, 1e-12}) {
+    const DvnLPBase<double> lp = makeLp(SENSE_MIN, {{0, 0, 1}}, {{1 + excess, {1}}});
+    EXPECT_EQ(multipliersProveInfeasible(lp, vectorOf({1}), noise), excess > noise) << excess;
+  }
+}
+
 TEST(Certificate, LimitsThatAdmitNoValueNeedNoMultipliers) {
   const DvnLPBase<double> crossed = makeLp(SENSE_MIN, {{0, 2, 1}}, {});
   EXPECT_TRUE(multipliersProveInfeasible(crossed, vectorOf({}), noise));

@@ -21,8 +21,17 @@ bool isStopped(double step, double lower, double upper) { return step > 0 ? uppe
 
 /// The least that `weight` times a value between `lower` and `upper` can be; -infinity when that is unlimited.
 long double leastProduct(double weight, double lower, double upper) {
+  if (weight == 0.0) return 0.0;
   const double side = weight > 0 ? lower : upper;
   return std::abs(side) < infinity ? static_cast<long double>(weight) * side : -infinity;
+}
+
+/// What a weighted value between the limits adds to the margin at least. A weight of rounding noise cannot ask for an
+/// infinite limit and adds nothing there; at a finite one it adds what it weighs, however large the limit, for a limit
+/// of 1e30 turns noise into a term that matters.
+long double leastContribution(double weight, bool isNoise, double lower, double upper) {
+  const long double least = leastProduct(weight, lower, upper);
+  return isNoise && least == -infinity ? 0.0 : least;
 }
 
 /// The columns combined with the row weights, and the largest term of each combination.
@@ -44,20 +53,24 @@ void combineColumns(const DvnLPBase<double>& lp, const VectorBase<double>& weigh
 }
 
 /// The rows, summed with the weights, demand a combination of the columns that is at least some bound; the columns'
-/// bounds let it be at most another. The weights prove infeasibility when the first bound exceeds the second.
+/// bounds let it be at most another. The weights prove infeasibility when the first bound exceeds the second by more
+/// than rounding: by more than `tolerance` times the largest term of the two.
 bool weightsProveInfeasible(const DvnLPBase<double>& lp, const DVectorBase<double>& weights, double tolerance) {
   DVectorBase<double> combined(lp.colCount()), largestTerm(lp.colCount());
   combineColumns(lp, weights, combined, largestTerm);
   long double margin = 0.0;  // the sum may cancel down to a small remainder
-  for (int i = 0; i < lp.rowCount(); ++i) {
-    if (isNoise(weights[i], 0.0, tolerance)) continue;
-    margin += leastProduct(weights[i], lp.unscaledLhsAt(i), lp.unscaledRhsAt(i));
-  }
+  long double largest = 0.0;
+  const auto add = [&](long double term) {
+    margin += term;
+    largest = std::max(largest, std::abs(term));
+  };
+  for (int i = 0; i < lp.rowCount(); ++i)
+    add(leastContribution(weights[i], isNoise(weights[i], 0.0, tolerance), lp.unscaledLhsAt(i), lp.unscaledRhsAt(i)));
   for (int j = 0; j < lp.colCount(); ++j) {
-    if (isNoise(combined[j], largestTerm[j], tolerance)) continue;
-    margin += leastProduct(-combined[j], lp.unscaledLowerAt(j), lp.unscaledUpperAt(j));
+    const bool noise = isNoise(combined[j], largestTerm[j], tolerance);
+    add(leastContribution(-combined[j], noise, lp.unscaledLowerAt(j), lp.unscaledUpperAt(j)));
   }
-  return margin > 0.0;
+  return margin > tolerance * largest;
 }
 
 /// No value lies between the limits: they cross, or one is infinite on the wrong side.

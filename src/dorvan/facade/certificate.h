@@ -3,7 +3,7 @@
 // Whether the ray of an unbounded or infeasible answer proves it for the problem as the user gave it. A ray taken from
 // an ill-conditioned basis can meet every tolerance of the simplex method and still prove nothing: its terms then
 // cancel down to rounding noise. So each sum is weighed against the largest of its terms, and a sum smaller than
-// `tolerance` times that term counts as zero.
+// `tolerance` times that term counts as zero; a proof of infeasibility must also clear its margin by that much.
 
 #include "dorvan/lp/lp.h"
 
