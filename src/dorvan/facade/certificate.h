@@ -9,6 +9,9 @@
 
 namespace dorvan {
 
+/// Below this share of the largest term, a sum is taken for rounding noise.
+inline constexpr double PROOF_NOISE = 1e-9;
+
 /// Along the ray the objective improves, and no finite bound or side is ever reached.
 bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance);
 

@@ -507,6 +507,7 @@ private:
 
   // The other two paths, in exact/ and decomposition/
   void solveExactRational();
+  bool farkasRayStandsTheTolerance() const;
   void decompositionSolve();
   void recordOriginalProblemShape() { decompOrigShape = realProblem().shape(); }
   /// That of the problem last solved by decomposition, or else of the present one.

@@ -199,7 +199,7 @@ void Dorvan::checkAgainstUnpreprocessed() {
 
 void Dorvan::rejectUnprovenRay() {
   // Far finer than the solver's tolerances: a nearly infeasible problem has a proof whose margin lies in small terms.
-  constexpr double tolerance = 1e-9;
+  constexpr double tolerance = PROOF_NOISE;
   const bool proven = realSolution.primalRayValid
                           ? rayProvesUnbounded(realProblem(), realSolution.primalRay, tolerance)
                           : !realSolution.dualFarkasValid ||

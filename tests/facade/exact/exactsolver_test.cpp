@@ -273,6 +273,49 @@ TEST(ExactSolver, WithAToleranceCallsAProblemInfeasibleOnlyBeyondIt) {
   EXPECT_EQ(facade.solveProblem(), UNBOUNDED);
 }
 
+TEST(ExactSolver, WithAToleranceHoldsAFarkasRayToWhatAFloatingPointProofMustShow) {
+  // Feasible, but with coefficients from 1e-5 to 1e4 the feasibility test, refined only as far as the tolerance, ended
+  // at tau = 0 with multipliers that prove nothing, and the problem was called infeasible.
+  const double inf = infinity;
+  const DvnLPBase<double> lp = makeLp(SENSE_MAX,
+                                      {{0, -inf},
+                                       {0, -inf},
+                                       {0, 3},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, 2},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf, -2},
+                                       {0, -inf},
+                                       {0, -inf},
+                                       {0, -inf}},
+                                      {{-1e30, {0, 0, 0, 0, 0, 0, 0, -1}},
+                                       {-1e30, {0, 0, 0, -7}},
+                                       {-20003.00003, {0, 0, -1, 0, 0, 0, 0, 0, 0, 0, 10000, 0, 0, 1e-5}, -20003.00003},
+                                       {1481.47207, {123.456, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1e-5}},
+                                       {-inf, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0.5}, -1.5},
+                                       {-4, {0, 0, 0, 3, 1, -1, 1, 0, 0, 0, 0, 0, 0, 2}},
+                                       {-inf, {0, 0.5, 0, 0, 0, 0, 0, 0, -1, 0, 0.3, 0, 10}, -19.1},
+                                       {-inf, {0, 0, 0, 0, 0, 0, 0, 0, 123.456, 0, 0, 0, 0, 0.001}, 740.733},
+                                       {-inf, {0, 0, 0, 0, 0, 0, 0.3, 0, 0, 0, 0, 0, 10000}, -10001.5},
+                                       {-inf, {0, -1, 0, 0.5, 0, 0, 0, -7}, 33.5},
+                                       {-4, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2}},
+                                       {-inf, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1}, 1},
+                                       {-12, {-1}},
+                                       {9, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, -4}},
+                                       {-inf, {0, 0, 0, 0, 0, 1, 0, 1, -1, 1, 1, 1}, -2},
+                                       {-14, {0, 0, 0, 0, -1, 0, 0, 0, 0, -1, 0, -1}}});
+  TestFacade facade(lp, "int:solvemode=2");
+  const SolverStatus status = facade.solveProblem();
+  EXPECT_NE(status, INFEASIBLE);
+  if (status == OPTIMAL) {
+    EXPECT_TRUE(provesItsAnswer(facade, lp));
+  }
+}
+
 TEST(ExactSolver, CrossedLimitsAreInfeasible) {
   for (const auto& lp : {makeLp(SENSE_MIN, {{1, 2, 1}}, {}), makeLp(SENSE_MIN, {{1}}, {{2, {1}, 1}})}) {
     ExactFacade facade{RationalLp(lp)};

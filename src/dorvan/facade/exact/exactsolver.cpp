@@ -2,6 +2,7 @@
 
 #include "dorvan/facade/exact/exactsolver.h"
 
+#include "dorvan/facade/certificate.h"
 #include "dorvan/support/scopeguard.h"
 
 namespace dorvan {
@@ -24,7 +25,21 @@ void Dorvan::solveExactRational() {
   const ScopedTimer timing(*runStats.solveTimer);
   solveModeUsed = SOLVE_RATIONAL;
   currentStatus = ExactSolver(*this).solve();
+  if (currentStatus == SolverStatus::INFEASIBLE && !farkasRayStandsTheTolerance()) {
+    log(messages, DvnOut::NORMAL, "The Farkas ray proves nothing in the original problem.\n");
+    currentStatus = SolverStatus::ERROR;
+  }
   rationalSolutionValid = isConclusive(currentStatus);
+}
+
+/// Refined only as far as a tolerance, the feasibility test can end with multipliers that prove nothing. They are held
+/// to what a floating-point proof must show.
+bool Dorvan::farkasRayStandsTheTolerance() const {
+  if (exactFeastol.isZero() || !rationalSolution.dualFarkasValid) return true;
+  const DVectorBase<Rational>& exact = rationalSolution.dualFarkasRay;
+  DVectorBase<double> ray(exact.dimension());
+  for (int i = 0; i < ray.dimension(); ++i) ray[i] = exact[i].toDouble();
+  return multipliersProveInfeasible(DvnLPBase<double>(*rationalProblem), ray, PROOF_NOISE);
 }
 
 SolverStatus ExactSolver::solve() {
