@@ -29,9 +29,9 @@ long double leastProduct(double weight, double lower, double upper) {
 /// What a weighted value between the limits adds to the margin at least. A weight of rounding noise cannot ask for an
 /// infinite limit and adds nothing there; at a finite one it adds what it weighs, however large the limit, for a limit
 /// of 1e30 turns noise into a term that matters.
-long double leastContribution(double weight, bool isNoise, double lower, double upper) {
+long double leastContribution(double weight, bool noise, double lower, double upper) {
   const long double least = leastProduct(weight, lower, upper);
-  return isNoise && least == -infinity ? 0.0 : least;
+  return noise && least == -infinity ? 0.0 : least;
 }
 
 /// The columns combined with the row weights, and the largest term of each combination.

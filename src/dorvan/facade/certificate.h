@@ -9,7 +9,8 @@
 
 namespace dorvan {
 
-/// Below this share of the largest term, a sum is taken for rounding noise.
+/// Below this share of the largest term, a sum is taken for rounding noise. It is far finer than the solver's
+/// tolerances, since a nearly infeasible problem has a proof whose margin lies in small terms.
 inline constexpr double PROOF_NOISE = 1e-9;
 
 /// Along the ray the objective improves, and no finite bound or side is ever reached.

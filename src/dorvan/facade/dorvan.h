@@ -507,6 +507,7 @@ private:
 
   // The other two paths, in exact/ and decomposition/
   void solveExactRational();
+  /// With a tolerance, whether the exact path's Farkas ray proves infeasibility as a floating-point one must.
   bool farkasRayStandsTheTolerance() const;
   void decompositionSolve();
   void recordOriginalProblemShape() { decompOrigShape = realProblem().shape(); }

@@ -198,12 +198,10 @@ void Dorvan::checkAgainstUnpreprocessed() {
 }
 
 void Dorvan::rejectUnprovenRay() {
-  // Far finer than the solver's tolerances: a nearly infeasible problem has a proof whose margin lies in small terms.
-  constexpr double tolerance = PROOF_NOISE;
   const bool proven = realSolution.primalRayValid
-                          ? rayProvesUnbounded(realProblem(), realSolution.primalRay, tolerance)
+                          ? rayProvesUnbounded(realProblem(), realSolution.primalRay, PROOF_NOISE)
                           : !realSolution.dualFarkasValid ||
-                                multipliersProveInfeasible(realProblem(), realSolution.dualFarkasRay, tolerance);
+                                multipliersProveInfeasible(realProblem(), realSolution.dualFarkasRay, PROOF_NOISE);
   if (proven) return;
 
   mainSolver.discardBasis();
