@@ -34,12 +34,19 @@ TEST(Certificate, ARayMustImproveAndPassNoFiniteLimit) {
       {{0, 0, 0, 0}, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(rayProvesUnbounded(lp, vectorOf(c.ray), noise), c.proves) << c.ray[0] << ' ' << c.ray[1];
+    EXPECT_EQ(rayProvesUnbounded(lp, vectorOf(c.ray), noise, 0.0), c.proves) << c.ray[0] << ' ' << c.ray[1];
   }
 
   const DvnLPBase<double> maximising =
       makeLp(SENSE_MAX, {{-1}, {-1}, {0}, {0}}, {{-infinity, {1, -1}, 1}, {-infinity, {-1, 0, 1}, 5}});
-  EXPECT_FALSE(rayProvesUnbounded(maximising, vectorOf({1, 1, 0, 0}), noise));
+  EXPECT_FALSE(rayProvesUnbounded(maximising, vectorOf({1, 1, 0, 0}), noise, 0.0));
+
+  // Where x costs only -1e-7, the same ray gains too little to tell it from an optimum within a tolerance of 1e-6.
+  const DvnLPBase<double> slow =
+      makeLp(SENSE_MIN, {{-1e-7}, {0}, {0}, {0}}, {{-infinity, {1, -1}, 1}, {-infinity, {-1, 0, 1}, 5}});
+  EXPECT_TRUE(rayProvesUnbounded(slow, vectorOf({1, 1, 0, 0}), noise, 0.0));
+  EXPECT_FALSE(rayProvesUnbounded(slow, vectorOf({1, 1, 0, 0}), noise, 1e-6));
+  EXPECT_TRUE(rayProvesUnbounded(lp, vectorOf({1, 1, 0, 0}), noise, 1e-6));
 }
 
 TEST(Certificate, MultipliersMustCombineTheRowsIntoAContradiction) {

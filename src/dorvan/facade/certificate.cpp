@@ -86,7 +86,8 @@ bool hasLimitsThatAdmitNoValue(const DvnLPBase<double>& lp) {
 
 }  // namespace
 
-bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance) {
+bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance,
+                        double leastGain) {
   const double scale = largestMagnitude(ray);
   if (!(scale > 0.0) || !std::isfinite(scale)) return false;
   DVectorBase<double> direction(ray);
@@ -110,7 +111,7 @@ bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& r
     }
     if (!isNoise(move, largest, tolerance) && isStopped(move, lp.unscaledLhsAt(i), lp.unscaledRhsAt(i))) return false;
   }
-  return lp.sense() == SENSE_MAX ? gain > 0.0 : gain < 0.0;
+  return (lp.sense() == SENSE_MAX ? gain : -gain) > leastGain;
 }
 
 bool multipliersProveInfeasible(const DvnLPBase<double>& lp, const VectorBase<double>& multipliers, double tolerance) {

@@ -13,8 +13,9 @@ namespace dorvan {
 /// tolerances, since a nearly infeasible problem has a proof whose margin lies in small terms.
 inline constexpr double PROOF_NOISE = 1e-9;
 
-/// Along the ray the objective improves, and no finite bound or side is ever reached.
-bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance);
+/// Along the ray the objective improves, and no finite bound or side is ever reached. Scaled to a largest entry of 1,
+/// the ray must improve the objective by more than `leastGain`: a smaller rate is one that an optimum may show too.
+bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& ray, double tolerance, double leastGain);
 
 /// Summed with these multipliers, or with their negatives, the rows ask for more than the bounds of the columns allow.
 /// Where two limits admit no value at all, no multipliers are needed.

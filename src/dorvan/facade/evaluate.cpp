@@ -199,7 +199,7 @@ void Dorvan::checkAgainstUnpreprocessed() {
 
 void Dorvan::rejectUnprovenRay() {
   const bool proven = realSolution.primalRayValid
-                          ? rayProvesUnbounded(realProblem(), realSolution.primalRay, PROOF_NOISE)
+                          ? rayProvesUnbounded(realProblem(), realSolution.primalRay, PROOF_NOISE, mainSolver.opttol())
                           : !realSolution.dualFarkasValid ||
                                 multipliersProveInfeasible(realProblem(), realSolution.dualFarkasRay, PROOF_NOISE);
   if (proven) return;
