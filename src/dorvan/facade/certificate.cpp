@@ -34,21 +34,31 @@ long double leastContribution(double weight, bool noise, double lower, double up
   return noise && least == -infinity ? 0.0 : least;
 }
 
+/// A line of the matrix times a vector: the sum, and the largest of its terms, against which the sum is weighed.
+struct Combination {
+  double sum = 0.0;
+  double largestTerm = 0.0;
+};
+
+Combination combine(const SVectorBase<double>& line, const VectorBase<double>& x) {
+  long double sum = 0.0;  // the terms may cancel down to a small remainder
+  double largest = 0.0;
+  for (const auto& [value, index] : line) {
+    sum += static_cast<long double>(value) * x[index];
+    largest = std::max(largest, std::abs(value * x[index]));
+  }
+  return {static_cast<double>(sum), largest};
+}
+
 /// The columns combined with the row weights, and the largest term of each combination.
 void combineColumns(const DvnLPBase<double>& lp, const VectorBase<double>& weights, DVectorBase<double>& combined,
                     DVectorBase<double>& largestTerm) {
   DSVectorBase<double> column;
   for (int j = 0; j < lp.colCount(); ++j) {
     lp.unscaledColVector(j, column);
-    long double sum = 0.0;
-    double largest = 0.0;
-    for (const auto& [value, index] : column) {
-      const double term = value * weights[index];
-      sum += static_cast<long double>(value) * weights[index];
-      largest = std::max(largest, std::abs(term));
-    }
-    combined[j] = static_cast<double>(sum);
-    largestTerm[j] = largest;
+    const Combination combination = combine(column, weights);
+    combined[j] = combination.sum;
+    largestTerm[j] = combination.largestTerm;
   }
 }
 
@@ -103,12 +113,7 @@ bool rayProvesUnbounded(const DvnLPBase<double>& lp, const VectorBase<double>& r
   DSVectorBase<double> row;
   for (int i = 0; i < lp.rowCount(); ++i) {
     lp.unscaledRowVector(i, row);
-    double move = 0.0, largest = 0.0;
-    for (const auto& [value, index] : row) {
-      const double term = value * direction[index];
-      move += term;
-      largest = std::max(largest, std::abs(term));
-    }
+    const auto [move, largest] = combine(row, direction);
     if (!isNoise(move, largest, tolerance) && isStopped(move, lp.unscaledLhsAt(i), lp.unscaledRhsAt(i))) return false;
   }
   return (lp.sense() == SENSE_MAX ? gain : -gain) > leastGain;
