@@ -6,6 +6,7 @@
 
 #include "dorvan/lu/slufactor.h"
 #include "dorvan/pricing/steeppr.h"
+#include "dorvan/ratiotest/defaultrt.h"
 #include "dorvan/support/exceptions.h"
 #include "tests/support/certificates.h"
 #include "tests/support/lpbuilder.h"
@@ -323,6 +324,38 @@ TEST(Solve, SwitchesAlgorithmsWhenStalledAndGivesUpInTheEnd) {
   EXPECT_EQ(solver.solve(), ABORT_CYCLING);
   EXPECT_GT(solver.enterIterations, 0);
   EXPECT_LE(solver.enterIterations + solver.leaveIterations, 11);
+}
+
+TEST(Solve, StallsAPassThatGoesRoundAndRound) {
+  // Every column is at least 0 and only the objective -x5 is not 0. The textbook test steps back as well as forward
+  // here, so that after a hundred-odd pivots the dual simplex is where it was, while the value moves all the while.
+  const std::vector<Column> columns(15, Column{});
+  std::vector<Column> objective = columns;
+  objective[5].objective = -1;
+  const DvnLPBase<double> lp = makeLp(SENSE_MIN, objective,
+                                      {
+                                          {0, {0, 0, 6, 0, 0, 0, 0, 0, 0, 0, 0, 8, -4, 2}},
+                                          {0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -10, 8, -1, 3, -2}},
+                                          {0, {0, -490, -1, 0, 500, 0, -98, 98, -100, 1}},
+                                          {0, {0, 980, 3, 0, -400, 0, 98, -98, 100, -1}},
+                                          {0, {0, 0, 0, -45, 30, 0, 0, 0, -3, 1, 0, 0, -3, 3, -1}},
+                                          {0, {-16, 8}},
+                                          {0, {-28, 24, 0, 0, 0, 0, -4, 2, 0, 0, 10, -8, 1, -3, 2}},
+                                          {0, {0, 0, 0, 0, 0, 0, 0, -3, 0, 1}},
+                                          {0, {0, 0, 0, 0, 0, 0, 0, 9, 0, -3, 0, -6, 3, 0, -1}},
+                                          {0, {0, 0, 0, 0, 0, -3, 0, 0, 0, 0, -1, 1}},
+                                          {0, {0, 0, 0, 0, 0, 15, -3, 0, 0, 0, 5, -3, -1, 1}},
+                                          {0, {0, 0, 0, 0, 0, 15, -3, 3, -3, 0, 5, -5}},
+                                          {0, {0, 0, -3, 0, 0, 0, -9, -6, 0, 3, 5, 2, -1}},
+                                          {0, {0, 1000, 0, 0, 0, 0, -200, 200, -198}},
+                                          {0, {0, -40, 0, 0, 0, 0, 12, -6, 0, 0, 0, -4, 2, -4, 2}},
+                                          {48, {36, 0, 0, 7, -7, 4, 0, 0, 0, 0, -1, 1}},
+                                      });
+  TestSolver solver(lp, dualByColumns, DvnDantzigPR(), DvnDefaultRT());
+  solver.setIterationLimit(20000);
+  EXPECT_EQ(solver.solve(), INFEASIBLE);
+  EXPECT_TRUE(isCertified(solver));
+  EXPECT_GT(solver.enterIterations, 0);  // the entering algorithm took over
 }
 
 TEST(Solve, KeepsEachToleranceAcrossRepresentations) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "dorvan/simplex/solver.h"
 
@@ -17,6 +19,100 @@ constexpr int MAX_REFACTORIZATIONS = 10;
 constexpr int FEW_UPDATES = 6;
 /// How far below its start the pricer's tolerance may be refined.
 constexpr double FINEST_PRICING = 0.01;
+
+/// A pass can come back to an earlier state by steps that move the objective back and forth, and then go round for
+/// ever, unseen by the stall test since the value keeps changing. This watch compares the state after each step with
+/// an anchor, laid at doubling distances until the pass comes back to one, so that a round of any length up to the
+/// last distance is found within a few lengths of where it starts. The state is the statuses, the shift and the
+/// value. A pass that keeps coming back to the anchor, three times at least and for as long as the stall test waits,
+/// is stalled: within a few rounds the periodic unshifting and refactorization may well lead it out.
+class RoundWatch {
+public:
+  explicit RoundWatch(DvnSolver& solver) : solver(solver) {}
+
+  void start() { layAnchor(); }
+
+  /// Call after each step.
+  bool hasGoneRound() {
+    if (solver.lastPosition >= 0 && solver.lastEnteredId.isValid())
+      basisKey ^= keyOf(solver.lastLeftId) ^ keyOf(solver.lastEnteredId);
+    ++steps;
+    ++stepsSinceAnchor;
+    if (steps >= MIN_ROUND && basisKey == anchor.basisKey) {
+      if (isAtAnchor()) {
+        ++returns;
+        steps = 0;
+        return returns >= MIN_RETURNS && stepsSinceAnchor >= STALL_INTERVAL;
+      }
+      layAnchor();  // the same basis in another state, as after degenerate steps: look again later
+    } else if (steps >= reach) {
+      reach = std::min(2 * reach, MAX_REACH);
+      layAnchor();
+    }
+    return false;
+  }
+
+private:
+  static constexpr int MIN_ROUND = 100;
+  static constexpr int MIN_RETURNS = 3;
+  static constexpr int MAX_REACH = 1 << 17;
+  static constexpr double SAME_VALUE = 1e-9;
+
+  /// The keys of the ids that have entered and left since the start of the pass, taken together by exclusive or, tell
+  /// the bases apart, whatever the order of their vectors.
+  static std::uint64_t keyOf(const DvnId& id) {
+    std::uint64_t z = (static_cast<std::uint64_t>(id.slot()) << 2) + static_cast<std::uint64_t>(id.kind() + 1);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+  }
+
+  void layAnchor() {
+    steps = stepsSinceAnchor = returns = 0;
+    anchor.basisKey = basisKey;
+    anchor.value = value();
+    anchor.shift = solver.shift();
+    anchor.rowStatus.assign(solver.descriptor.rowStatus.begin(), solver.descriptor.rowStatus.end());
+    anchor.colStatus.assign(solver.descriptor.colStatus.begin(), solver.descriptor.colStatus.end());
+  }
+
+  /// The statuses fix the basis and where the others stand; the basic ones may have changed places. The value, which
+  /// these and the shifted bounds fix, is then the same but for rounding.
+  bool isAtAnchor() const {
+    const BasisDescriptor& statuses = solver.descriptor;
+    if (solver.shift() != anchor.shift || !std::ranges::equal(statuses.rowStatus, anchor.rowStatus) ||
+        !std::ranges::equal(statuses.colStatus, anchor.colStatus))
+      return false;
+    const double now = value();
+    return std::abs(now - anchor.value) <= SAME_VALUE * std::max(1.0, std::abs(now));
+  }
+
+  /// Looking at the value must not change how the solver goes on to compute it, to the last bit.
+  double value() const {
+    const bool wasValid = solver.nonbasicValueValid;
+    const double cached = solver.nonbasicValueCache;
+    const double result = solver.value();
+    solver.nonbasicValueValid = wasValid;
+    solver.nonbasicValueCache = cached;
+    return result;
+  }
+
+  struct State {
+    std::uint64_t basisKey = 0;
+    double value = 0.0;
+    double shift = 0.0;
+    std::vector<VectorStatus> rowStatus;
+    std::vector<VectorStatus> colStatus;
+  };
+
+  DvnSolver& solver;
+  std::uint64_t basisKey = 0;
+  State anchor;
+  int steps = 0;  ///< since the anchor was laid or last came back
+  int stepsSinceAnchor = 0;
+  int returns = 0;
+  int reach = MIN_ROUND;
+};
 
 /// Puts a test value back that was damped to keep the pricer away.
 void restoreCandidate(const TestSide& side, int index, double test) {
@@ -132,6 +228,7 @@ private:
     solver.invalidateNonbasicValue();
     Algorithm::forgetInstable(solver);
     markProgress();
+    roundWatch.start();
     solver.pricer->setTolerance(Algorithm::pricingTolerance(solver));
     solver.printIterationLine(true);
   }
@@ -200,6 +297,7 @@ private:
     if (solver.lastPosition >= 0 && solver.lastEnteredId.isValid()) ++Algorithm::exchanges(solver);
     if (!end) watchForCycling();
     if (!end) watchForStalling();
+    if (!end && roundWatch.hasGoneRound()) stall();
   }
 
   void watchForCycling() {
@@ -214,7 +312,13 @@ private:
     if (std::abs(solver.value() - milestone.value) > solver.epsilon() ||
         std::abs(solver.shift() - milestone.shift) > solver.epsilon()) {
       markProgress();
-    } else if (mayStall) {
+    } else {
+      stall();
+    }
+  }
+
+  void stall() {
+    if (mayStall) {
       log(out, DvnOut::FULL, " --- stalling detected - trying to recover by switching to ", Algorithm::OTHER,
           " algorithm.\n");
       end = PassEnd::STALLED;
@@ -246,6 +350,7 @@ private:
   bool mayStall;
   std::optional<PassEnd> end;
   Milestone milestone;
+  RoundWatch roundWatch{solver};
   int stepsWithoutChange = 0;
   int refactorizations = 0;
 };
