@@ -23,9 +23,9 @@ constexpr double FINEST_PRICING = 0.01;
 /// A pass can come back to an earlier state by steps that move the objective back and forth, and then go round for
 /// ever, unseen by the stall test since the value keeps changing. This watch compares the state after each step with
 /// an anchor, laid at doubling distances until the pass comes back to one, so that a round of any length up to the
-/// last distance is found within a few lengths of where it starts. The state is the statuses, the shift and the
-/// value. A pass that keeps coming back to the anchor, three times at least and for as long as the stall test waits,
-/// is stalled: within a few rounds the periodic unshifting and refactorization may well lead it out.
+/// last distance is found within a few lengths of where it starts. The state is the statuses and the shift. A pass
+/// that keeps coming back to the anchor, three times at least and for as long as the stall test waits, is stalled:
+/// within a few rounds the periodic unshifting and refactorization may well lead it out.
 class RoundWatch {
 public:
   explicit RoundWatch(DvnSolver& solver) : solver(solver) {}
@@ -56,7 +56,6 @@ private:
   static constexpr int MIN_ROUND = 100;
   static constexpr int MIN_RETURNS = 3;
   static constexpr int MAX_REACH = 1 << 17;
-  static constexpr double SAME_VALUE = 1e-9;
 
   /// The keys of the ids that have entered and left since the start of the pass, taken together by exclusive or, tell
   /// the bases apart, whatever the order of their vectors.
@@ -70,36 +69,21 @@ private:
   void layAnchor() {
     steps = stepsSinceAnchor = returns = 0;
     anchor.basisKey = basisKey;
-    anchor.value = value();
     anchor.shift = solver.shift();
     anchor.rowStatus.assign(solver.descriptor.rowStatus.begin(), solver.descriptor.rowStatus.end());
     anchor.colStatus.assign(solver.descriptor.colStatus.begin(), solver.descriptor.colStatus.end());
   }
 
-  /// The statuses fix the basis and where the others stand; the basic ones may have changed places. The value, which
-  /// these and the shifted bounds fix, is then the same but for rounding.
+  /// The statuses fix the vertex, whatever the order of the basic vectors, and the shift its bounds. The value there is
+  /// then the same but for rounding, which on a badly conditioned basis is far from small, so it is not compared.
   bool isAtAnchor() const {
     const BasisDescriptor& statuses = solver.descriptor;
-    if (solver.shift() != anchor.shift || !std::ranges::equal(statuses.rowStatus, anchor.rowStatus) ||
-        !std::ranges::equal(statuses.colStatus, anchor.colStatus))
-      return false;
-    const double now = value();
-    return std::abs(now - anchor.value) <= SAME_VALUE * std::max(1.0, std::abs(now));
-  }
-
-  /// Looking at the value must not change how the solver goes on to compute it, to the last bit.
-  double value() const {
-    const bool wasValid = solver.nonbasicValueValid;
-    const double cached = solver.nonbasicValueCache;
-    const double result = solver.value();
-    solver.nonbasicValueValid = wasValid;
-    solver.nonbasicValueCache = cached;
-    return result;
+    return solver.shift() == anchor.shift && std::ranges::equal(statuses.rowStatus, anchor.rowStatus) &&
+           std::ranges::equal(statuses.colStatus, anchor.colStatus);
   }
 
   struct State {
     std::uint64_t basisKey = 0;
-    double value = 0.0;
     double shift = 0.0;
     std::vector<VectorStatus> rowStatus;
     std::vector<VectorStatus> colStatus;
