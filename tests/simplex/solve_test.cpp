@@ -356,6 +356,15 @@ TEST(Solve, StallsAPassThatGoesRoundAndRound) {
   EXPECT_EQ(solver.solve(), INFEASIBLE);
   EXPECT_TRUE(isCertified(solver));
   EXPECT_GT(solver.enterIterations, 0);  // the entering algorithm took over
+
+  // On a badly conditioned basis the value at one vertex comes out a little different each time.
+  struct Blurred : TestSolver {
+    using TestSolver::TestSolver;
+    double value() override { return TestSolver::value() + 1e-6 * (++reads % 3); }
+    int reads = 0;
+  } blurred(lp, dualByColumns, DvnDantzigPR(), DvnDefaultRT());
+  blurred.setIterationLimit(20000);
+  EXPECT_NE(blurred.solve(), ABORT_ITER);
 }
 
 TEST(Solve, KeepsEachToleranceAcrossRepresentations) {
