@@ -58,7 +58,8 @@ private:
   static constexpr int MAX_REACH = 1 << 17;
 
   /// The keys of the ids that have entered and left since the start of the pass, taken together by exclusive or, tell
-  /// the bases apart, whatever the order of their vectors.
+  /// the bases apart, whatever the order of their vectors. Each key spreads the id over all 64 bits, so that the keys
+  /// of two different bases rarely agree; where they do, `isAtAnchor` still tells them apart.
   static std::uint64_t keyOf(const DvnId& id) {
     std::uint64_t z = (static_cast<std::uint64_t>(id.slot()) << 2) + static_cast<std::uint64_t>(id.kind() + 1);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
