@@ -114,6 +114,9 @@ private:
   struct ResultVector;
 
   bool problemVanished() const { return presolveVerdict == SolverStatus::OPTIMAL; }
+  /// The results come from the presolver, which maps them back from the reduced problem.
+  bool mapsBack() const { return simplifier && !presolvedResultRejected; }
+  bool postsolvedResultHolds() const;
   void adoptCopiedParts(const DorvanLegacy& other);
   std::optional<SolverStatus> presolve(DvnLPBase<double>& working);
   void loadWithStartingBasis(const DvnLPBase<double>& working);
@@ -127,6 +130,7 @@ private:
   MaybeOwned<DvnScaler> scaler;
   MaybeOwned<DvnSimplifier> simplifier;
   std::optional<SolverStatus> presolveVerdict;  ///< the last solve's status if it never reached the solver
+  bool presolvedResultRejected = false;         ///< the last solve had to solve the problem without presolving
   PodArray<VarStatus> startRowStatus;
   PodArray<VarStatus> startColStatus;
 };
