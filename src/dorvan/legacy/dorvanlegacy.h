@@ -16,7 +16,8 @@ namespace dorvan {
 ///
 /// Presolving and scaling work on a copy, which the solver keeps; results are mapped back when they are asked for.
 /// With a presolver attached only an optimal result can be mapped back: after any other, the getters leave their
-/// vectors untouched and report every basis status as UNDEFINED.
+/// vectors untouched and report every basis status as UNDEFINED. An optimal result that, mapped back, does not prove
+/// itself optimal in the problem is set aside, and the problem is solved again without presolving.
 class DorvanLegacy : public DvnLPBase<double> {
 public:
   /// Starts with steepest-edge pricing and the bound-flipping test, and without presolver, scaler or starter.
