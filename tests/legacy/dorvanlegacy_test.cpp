@@ -74,6 +74,27 @@ TEST(Legacy, UnscalesItsProofs) {
   }
 }
 
+// The presolver's trial points give a cutoff by which x3's upper bound is tightened to 0. The reduced problem's optimum
+// rests on that bound, and multipliers that lean on it are no multipliers of the problem itself, where x3 is free.
+TEST(Legacy, HandsOutMultipliersOfTheProblemItselfAfterPresolving) {
+  const auto lp = makeLp(SENSE_MIN, {{-1, -3, 4}, {17, 2, 5}, {-19, 3}, {4, -infinity}, {0, -4}, {-3, -infinity, 0}},
+                         {{-5, {0, -4, 5}, -5},
+                          {-4, {}, 0},
+                          {-infinity, {0, 0, 3, 4}, infinity},
+                          {21, {0, 5, 0, 0, 0, -4}},
+                          {5, {-1, 1}},
+                          {-18, {0, 0, -4, 3}, -10},
+                          {10, {0, 2, 0, 4, 0, -2}}});
+  for (const int preprocessing : {int{PRESOLVE}, PRESOLVE | SCALE}) {
+    const auto legacy = legacyFor(lp, preprocessing);
+    ASSERT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL);
+    EXPECT_TRUE(holdsTheOptimumOf(*legacy, lp));
+    EXPECT_NEAR(legacy->objectiveValue(), 28, 1e-9);
+    const DorvanLegacy copy(*legacy);
+    EXPECT_TRUE(holdsTheOptimumOf(copy, lp));
+  }
+}
+
 TEST(Legacy, HandsOutNothingThatThePresolverCouldNotMapBack) {
   const TempFolder folder;
   for (unsigned seed = 0; seed < 200; ++seed) {

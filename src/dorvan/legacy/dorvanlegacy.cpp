@@ -1,6 +1,7 @@
 #include "dorvan/legacy/dorvanlegacy.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 
 #include "dorvan/pricing/steeppr.h"
@@ -51,6 +52,30 @@ void measureViolations(const VectorBase<double>& values, const VectorBase<double
   }
 }
 
+/// a exceeds b by more than the tolerance, relative to their size.
+bool exceeds(double a, double b, double tolerance) {
+  return a - b > tolerance * std::max({1.0, std::abs(a), std::abs(b)});
+}
+
+/// x is feasible, and no column or row could move from its value in a direction that its multiplier says gains.
+bool provesOptimality(const DvnLPBase<double>& lp, const VectorBase<double>& x, const VectorBase<double>& y,
+                      double feastol, double opttol) {
+  const double gainSign = lp.sense() == ObjSense::SENSE_MAX ? 1.0 : -1.0;
+  const auto fits = [&](double value, double lower, double upper, double multiplier) {
+    const double gain = gainSign * multiplier;
+    return !exceeds(lower, value, feastol) && !exceeds(value, upper, feastol) &&
+           !(exceeds(gain, 0.0, opttol) && exceeds(upper, value, feastol)) &&
+           !(exceeds(0.0, gain, opttol) && exceeds(value, lower, feastol));
+  };
+  for (int j = 0; j < lp.colCount(); ++j) {
+    if (!fits(x[j], lp.lowerAt(j), lp.upperAt(j), lp.objectiveAt(j) - lp.colVector(j) * y)) return false;
+  }
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    if (!fits(lp.rowVector(i) * x, lp.lhsAt(i), lp.rhsAt(i), y[i])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 DorvanLegacy::DorvanLegacy(DvnOut* out, AlgorithmType type, Representation rep) : solver(type, rep, Timer::CPU_TIME) {
@@ -79,6 +104,7 @@ void DorvanLegacy::adoptCopiedParts(const DorvanLegacy& other) {
   simplifier.duplicateFrom(other.simplifier);
   if (solver.scaledFlag) solver.scaler = scaler;
   presolveVerdict = other.presolveVerdict;
+  presolvedResultRejected = other.presolvedResultRejected;
 }
 
 void DorvanLegacy::attachScaler(DvnScaler* newScaler, bool owned) {
@@ -103,13 +129,33 @@ void DorvanLegacy::discardBasis() {
 SolverStatus DorvanLegacy::solveProblem() {
   if (rowCount() == 0 && colCount() == 0) throw DvnStatusException("XSOLVR01 No Problem loaded");
   presolveVerdict.reset();
+  presolvedResultRejected = false;
 
   DvnLPBase<double> working(*this);
   if (simplifier) presolveVerdict = presolve(working);
-  if (presolveVerdict) return *presolveVerdict;
-  if (scaler) scaler->scaleProblem(working, false);
-  loadWithStartingBasis(working);
+  if (presolveVerdict && !problemVanished()) return *presolveVerdict;
+  if (!presolveVerdict) {
+    if (scaler) scaler->scaleProblem(working, false);
+    loadWithStartingBasis(working);
+    solver.solve();
+  }
+  if (!simplifier || solveStatus() != SolverStatus::OPTIMAL || postsolvedResultHolds()) return solveStatus();
+
+  // A reduction can leave multipliers that hold only in the reduced problem: one that tightens a bound by the
+  // objective, when the optimum rests on that bound. The problem itself is solved then, and answers for itself.
+  presolveVerdict.reset();
+  presolvedResultRejected = true;
+  DvnLPBase<double> original(*this);
+  if (scaler) scaler->scaleProblem(original, false);
+  solver.loadProblem(original);
   return solver.solve();
+}
+
+bool DorvanLegacy::postsolvedResultHolds() const {
+  DVectorBase<double> x(colCount()), y(rowCount());
+  primalSolution(x);
+  dualSolution(y);
+  return provesOptimality(*this, x, y, solver.feastol(), solver.opttol());
 }
 
 std::optional<SolverStatus> DorvanLegacy::presolve(DvnLPBase<double>& working) {
@@ -149,14 +195,14 @@ SolverStatus DorvanLegacy::readFromSolver(const ResultVector& which, VectorBase<
 }
 
 SolverStatus DorvanLegacy::readResult(const ResultVector& which, VectorBase<double>& out) const {
-  if (!simplifier) return readFromSolver(which, out);
+  if (!mapsBack()) return readFromSolver(which, out);
   undoPresolve();
   if (simplifier->isPostsolved()) out = (simplifier.get()->*which.postsolved)();
   return solveStatus();
 }
 
 void DorvanLegacy::undoPresolve() const {
-  if (!simplifier || simplifier->isPostsolved() || solveStatus() != SolverStatus::OPTIMAL) return;
+  if (!mapsBack() || simplifier->isPostsolved() || solveStatus() != SolverStatus::OPTIMAL) return;
 
   const int rows = problemVanished() ? 0 : solver.rowCount();
   const int cols = problemVanished() ? 0 : solver.colCount();
@@ -214,7 +260,7 @@ void DorvanLegacy::boundViolation(double& max, double& sum) const {
 }
 
 bool DorvanLegacy::hasBasis() const {
-  if (!simplifier) {
+  if (!mapsBack()) {
     // The solver's copy is that of the last solve; rows and columns may have come or gone since.
     const bool sameSize = solver.rowCount() == rowCount() && solver.colCount() == colCount();
     return sameSize && solver.basis().status != BasisStatus::NO_PROBLEM;
@@ -225,12 +271,12 @@ bool DorvanLegacy::hasBasis() const {
 
 VarStatus DorvanLegacy::rowStatus(int i) const {
   if (!hasBasis()) return VarStatus::UNDEFINED;
-  return simplifier ? simplifier->postsolvedRowStatus(i) : solver.rowVarStatus(i);
+  return mapsBack() ? simplifier->postsolvedRowStatus(i) : solver.rowVarStatus(i);
 }
 
 VarStatus DorvanLegacy::colStatus(int j) const {
   if (!hasBasis()) return VarStatus::UNDEFINED;
-  return simplifier ? simplifier->postsolvedColStatus(j) : solver.columnVarStatus(j);
+  return mapsBack() ? simplifier->postsolvedColStatus(j) : solver.columnVarStatus(j);
 }
 
 SolverStatus DorvanLegacy::basisStatuses(VarStatus rows[], VarStatus cols[]) const {

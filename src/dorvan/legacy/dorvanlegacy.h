@@ -16,7 +16,8 @@ namespace dorvan {
 ///
 /// Presolving and scaling work on a copy, which the solver keeps; results are mapped back when they are asked for.
 /// With a presolver attached only an optimal result can be mapped back: after any other, the getters leave their
-/// vectors untouched and report every basis status as UNDEFINED.
+/// vectors untouched and report every basis status as UNDEFINED. An optimal result that, mapped back, does not prove
+/// itself optimal in the problem is set aside, and the problem is solved again without presolving.
 class DorvanLegacy : public DvnLPBase<double> {
 public:
   /// Starts with steepest-edge pricing and the bound-flipping test, and without presolver, scaler or starter.
@@ -114,6 +115,9 @@ private:
   struct ResultVector;
 
   bool problemVanished() const { return presolveVerdict == SolverStatus::OPTIMAL; }
+  /// The results come from the presolver, which maps them back from the reduced problem.
+  bool mapsBack() const { return simplifier && !presolvedResultRejected; }
+  bool postsolvedResultHolds() const;
   void adoptCopiedParts(const DorvanLegacy& other);
   std::optional<SolverStatus> presolve(DvnLPBase<double>& working);
   void loadWithStartingBasis(const DvnLPBase<double>& working);
@@ -127,6 +131,7 @@ private:
   MaybeOwned<DvnScaler> scaler;
   MaybeOwned<DvnSimplifier> simplifier;
   std::optional<SolverStatus> presolveVerdict;  ///< the last solve's status if it never reached the solver
+  bool presolvedResultRejected = false;         ///< the last solve had to solve the problem without presolving
   PodArray<VarStatus> startRowStatus;
   PodArray<VarStatus> startColStatus;
 };
