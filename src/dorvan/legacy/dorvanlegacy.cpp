@@ -134,21 +134,24 @@ SolverStatus DorvanLegacy::solveProblem() {
   DvnLPBase<double> working(*this);
   if (simplifier) presolveVerdict = presolve(working);
   if (presolveVerdict && !problemVanished()) return *presolveVerdict;
-  if (!presolveVerdict) {
+  if (!problemVanished()) {
     if (scaler) scaler->scaleProblem(working, false);
     loadWithStartingBasis(working);
     solver.solve();
   }
-  if (!simplifier || solveStatus() != SolverStatus::OPTIMAL || postsolvedResultHolds()) return solveStatus();
+  if (mapsBack() && solveStatus() == SolverStatus::OPTIMAL && !postsolvedResultHolds()) solveWithoutPresolving();
+  return solveStatus();
+}
 
-  // A reduction can leave multipliers that hold only in the reduced problem: one that tightens a bound by the
-  // objective, when the optimum rests on that bound. The problem itself is solved then, and answers for itself.
+/// A reduction can leave multipliers that hold only in the reduced problem: one that tightens a bound by the objective,
+/// when the optimum rests on that bound. The problem itself is solved then, and answers for itself.
+void DorvanLegacy::solveWithoutPresolving() {
   presolveVerdict.reset();
   presolvedResultRejected = true;
   DvnLPBase<double> original(*this);
   if (scaler) scaler->scaleProblem(original, false);
   solver.loadProblem(original);
-  return solver.solve();
+  solver.solve();
 }
 
 bool DorvanLegacy::postsolvedResultHolds() const {

@@ -118,6 +118,7 @@ private:
   /// The results come from the presolver, which maps them back from the reduced problem.
   bool mapsBack() const { return simplifier && !presolvedResultRejected; }
   bool postsolvedResultHolds() const;
+  void solveWithoutPresolving();
   void adoptCopiedParts(const DorvanLegacy& other);
   std::optional<SolverStatus> presolve(DvnLPBase<double>& working);
   void loadWithStartingBasis(const DvnLPBase<double>& working);
