@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/facade/problems.h"
 #include "tests/support/testfacade.h"
@@ -161,6 +162,27 @@ TEST(Basis, ExactOperationsNeedARationalLpOfTheSameSize) {
   facade.setRationalElement(0, 0, 60);
   ASSERT_TRUE(facade.rationalBasisInverseTimesVector(facade.rationalColumn(0), x));
   EXPECT_EQ(std::count(x.begin(), x.end(), Rational(0)), 2) << "a basic column is a unit vector in its basis";
+}
+
+TEST(Basis, ExactOperationsFollowASolveThatGaveUpTheInstalledBasis) {
+  // The two columns are dependent, exactly or as far as doubles can tell, and the solve takes the slacks instead
+  // without a single pivot.
+  const Basis columns{{ON_UPPER, ON_UPPER}, {BASIC, BASIC}};
+  for (const double entry : {1.0, 1 + std::ldexp(1.0, -40)}) {
+    SCOPED_TRACE(entry);
+    TestFacade facade(makeLp(SENSE_MAX, {{}, {}}, {{0, {1, 1}, 1}, {0, {1, entry}, 1}}), "int:syncmode=1");
+    facade.installBasis(columns.rows.data(), columns.cols.data());
+    PodArray<int> factored;
+    facade.copyRationalBasisIndices(factored);
+    ASSERT_EQ(facade.solveProblem(), SolverStatus::OPTIMAL);
+    ASSERT_NE(basisOf(facade), columns);
+
+    int stored[2];
+    facade.basisIndices(stored);
+    ASSERT_TRUE(facade.copyRationalBasisIndices(factored));
+    EXPECT_THAT(std::vector<int>(factored.begin(), factored.end()), testing::UnorderedElementsAreArray(stored));
+    checkRationalOperations(facade);
+  }
 }
 
 TEST(Basis, AnInstalledOneIsFactorizedOnDemand) {

@@ -1,5 +1,6 @@
 #include "tests/support/testfacade.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/support/certificates.h"
@@ -68,6 +69,55 @@ Basis basisOf(const Dorvan& facade) {
   return basis;
 }
 
+namespace {
+
+bool same(const VectorBase<double>& a, const VectorBase<double>& b) {
+  return std::ranges::equal(a.values(), b.values());
+}
+
+DVectorBase<double> dense(const SVectorBase<double>& sparse, int dimension) {
+  DVectorBase<double> values(dimension);
+  for (const auto& entry : sparse) values[entry.index] = entry.value;
+  return values;
+}
+
+/// The copies that the facade hands out in the user's values.
+testing::AssertionResult copiesProblem(const Dorvan& facade, const DvnLPBase<double>& lp) {
+  DVectorBase<double> lhs(lp.rowCount()), rhs(lp.rowCount()), objective(lp.colCount()), lower, upper;
+  facade.copyRealLhs(lhs);
+  facade.copyRealRhs(rhs);
+  facade.copyRealObjective(objective);
+  facade.copyRealLower(lower);
+  facade.copyRealUpper(upper);
+  if (!same(lhs, lp.lhsVector()) || !same(rhs, lp.rhsVector()))
+    return testing::AssertionFailure() << "the copied sides differ";
+  if (!same(lower, lp.lowerVector()) || !same(upper, lp.upperVector()))
+    return testing::AssertionFailure() << "the copied bounds differ";
+  DVectorBase<double> userObjective(lp.colCount());
+  lp.objectiveVector(userObjective);
+  if (!same(objective, userObjective)) return testing::AssertionFailure() << "the copied objective differs";
+
+  DSVectorBase<double> vector;
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    facade.copyRealRow(i, vector);
+    if (!same(dense(vector, lp.colCount()), dense(lp.rowVector(i), lp.colCount())))
+      return testing::AssertionFailure() << "the copy of row " << i << " differs";
+    if (facade.realRowKindAt(i) != lp.rowKindAt(i))
+      return testing::AssertionFailure() << "row " << i << " changed kind";
+  }
+  for (int j = 0; j < lp.colCount(); ++j) {
+    facade.copyRealColumn(j, vector);
+    if (!same(dense(vector, lp.rowCount()), dense(lp.colVector(j), lp.rowCount())))
+      return testing::AssertionFailure() << "the copy of column " << j << " differs";
+  }
+  if (facade.realSmallestAbsEntry() != lp.smallestAbsNonzero() ||
+      facade.realLargestAbsEntry() != lp.largestAbsNonzero())
+    return testing::AssertionFailure() << "the extreme entries differ";
+  return testing::AssertionSuccess();
+}
+
+}  // namespace
+
 testing::AssertionResult holdsProblem(const Dorvan& facade, const DvnLPBase<double>& lp) {
   if (facade.realRowCount() != lp.rowCount() || facade.realColCount() != lp.colCount())
     return testing::AssertionFailure() << "the sizes differ";
@@ -84,7 +134,7 @@ testing::AssertionResult holdsProblem(const Dorvan& facade, const DvnLPBase<doub
     if (facade.realObjectiveAt(j) != lp.objectiveAt(j) || facade.realMaxObjectiveAt(j) != lp.maxObjectiveAt(j))
       return testing::AssertionFailure() << "the objective of column " << j << " differs";
   }
-  return testing::AssertionSuccess();
+  return copiesProblem(facade, lp);
 }
 
 testing::AssertionResult provesItsAnswer(Dorvan& facade, const DvnLPBase<double>& lp) {

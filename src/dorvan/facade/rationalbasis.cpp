@@ -6,6 +6,16 @@
 #include "dorvan/support/exceptions.h"
 
 namespace dorvan {
+namespace {
+
+/// Whether two lists of basic variables name the same ones, in whatever order.
+bool sameVariables(Array<int> some, Array<int> others) {
+  std::ranges::sort(some);
+  std::ranges::sort(others);
+  return some == others;
+}
+
+}  // namespace
 
 const UnitSVector<Rational>* Dorvan::cachedRationalUnitVector(int i) {
   if (i < 0) return nullptr;
@@ -45,10 +55,14 @@ bool Dorvan::ensureRationalBasisFactorization() {
     rationalFactor.reset();
     return false;
   }
+  ensureRealProblemLoaded();  // the solver vouches for the number of basic variables
+  Array<int> basic(rationalRowCount());
+  basisIndices(basic.data());
+  // A solve may give up a basis that proves singular for the one of the slacks without a single pivot, and so leave
+  // the factorization of the basis it was given.
+  if (!sameVariables(basic, rationalBasisIndices)) rationalFactor.reset();
   if (rationalFactor.status() == FACTOR_UNLOADED || rationalFactor.status() == FACTOR_TIME_LIMIT) {
-    ensureRealProblemLoaded();  // the solver vouches for the number of basic variables
-    rationalBasisIndices.resize(rationalRowCount());
-    basisIndices(rationalBasisIndices.data());
+    rationalBasisIndices = std::move(basic);
     factorizeRationalBasis();
   }
   return rationalFactor.status() == FACTOR_OK;
