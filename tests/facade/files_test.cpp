@@ -111,6 +111,22 @@ TEST_F(Files, TheBasisOfAnLpHeldApartIsWrittenFromItsStatuses) {
   EXPECT_EQ(basisOf(facade), basis);
 }
 
+TEST_F(Files, TheBasisOfAnLpHeldApartGoesByDefaultNamesWhereATableHasOneThatTheFileCannotHold) {
+  const std::string path = folder.path("held.bas");
+  TestFacade facade(makeLp(SENSE_MAX, {{1}, {1, 0, 1}, {1}, {1}},
+                           {{0, {1, 1, 1, 1}, 9}, {1, {1, 0, 2}, 8}, {-infinity, {1, 1, 1}, 4}}));
+  facade.interruptSolve();
+  const Basis basis{{BASIC, ON_LOWER, ON_UPPER}, {BASIC, ON_UPPER, BASIC, ON_LOWER}};
+  facade.installBasis(basis.rows.data(), basis.cols.data());
+  NameTable rowNames, colNames;
+  for (const char* name : {"a", "b", "c"}) rowNames.addName(name);
+  for (const char* name : {"'MARKER'", "q", "r", "s"}) colNames.addName(name);
+  ASSERT_TRUE(facade.saveBasisToFile(path.c_str(), &rowNames, &colNames));
+  EXPECT_EQ(contentsOf(path), "NAME  " + path + "\n XL x0             b\n UL x1      \n XU x2             c\nENDATA\n");
+  ASSERT_TRUE(facade.loadBasisFromFile(path.c_str(), &rowNames, &colNames));
+  EXPECT_EQ(basisOf(facade), basis);
+}
+
 TEST_F(Files, AFileThatCannotBeWrittenIsAFailure) {
   TestFacade facade(smallLp(), "int:syncmode=1");
   for (const std::string& path : {folder.path("no/such.lp"), std::string("/dev/full")}) {

@@ -167,6 +167,27 @@ TEST(BasisFile, UsesTheNamesOfTheTablesAndReplacesASolvedBasis) {
   EXPECT_TRUE(Statuses(solver) == optimal);
 }
 
+TEST(BasisFile, GoesByDefaultNamesWhereATableHasOneThatTheFileCannotHold) {
+  // "$b" would start a comment. The default names win where the table's clash with them.
+  NameTable rowNames, colNames;
+  for (const char* name : {"cap", "demand", "range"}) rowNames.addName(name);
+  for (const char* name : {"x2", "$b", "c"}) colNames.addName(name);
+  TestSolver solver(smallLp(), dualByColumns);
+  solver.solve();
+  const Statuses optimal(solver);
+  std::ostringstream written;
+  solver.writeBasisStream(written, &rowNames, &colNames);
+  EXPECT_EQ(written.str(), "NAME  dorvan.bas\n XL x0             demand\n UL x1\n XU x2             range\nENDATA\n");
+
+  const NameTable* const columnTables[] = {&colNames, nullptr};  // the table of the problem, or none
+  for (const NameTable* names : columnTables) {
+    solver.discardBasis();
+    std::istringstream file(written.str());
+    ASSERT_TRUE(solver.readBasisStream(file, &rowNames, names));
+    EXPECT_TRUE(Statuses(solver) == optimal);
+  }
+}
+
 TEST(BasisFile, WithASyntaxErrorIsRefusedAndChangesNothing) {
   const struct {
     const char* text;

@@ -91,8 +91,8 @@ bool Dorvan::saveBasisToFile(const char* fileName, const NameTable* rowNames, co
   if (realProblemLoaded()) return mainSolver.saveBasisToFile(fileName, rowNames, colNames, lpFormat);
 
   BasisRecords records{.title = fileName,
-                       .rowName = [&](int i) { return nameAt(rowNames, i, "C"); },
-                       .colName = [&](int j) { return nameAt(colNames, j, "x"); },
+                       .rowName = [rowNames = basisNames(rowNames)](int i) { return nameAt(rowNames, i, "C"); },
+                       .colName = [colNames = basisNames(colNames)](int j) { return nameAt(colNames, j, "x"); },
                        .padUpperRecords = true};
   Array<VarStatus> rows;
   if (basisStored) {

@@ -17,10 +17,6 @@ namespace {
 constexpr std::size_t NAME_WIDTH = 8;
 constexpr std::size_t MAX_LINE_LENGTH = MPSInput::MAX_LINE_LENGTH;
 
-bool isMPSName(std::string_view name) {
-  return !name.empty() && name[0] != '$' && name != "'MARKER'" && name.find_first_of(" \t\r\n") == name.npos;
-}
-
 void appendPadded(std::string& line, std::string_view text, std::size_t width) {
   line += text;
   if (text.size() < width) line.append(width - text.size(), ' ');
