@@ -15,7 +15,7 @@ using enum VectorStatus;
 
 std::string nameOf(const DvnLPBase<double>& lp, DvnId::Kind kind, int index, const NameTable* names) {
   if (const char* name = names ? names->nameAtSlot(idOf(lp, kind, index).key()) : nullptr) return name;
-  return (kind == DvnId::ROW ? 'C' : 'x') + std::to_string(index);
+  return basisDefaultName(kind == DvnId::ROW ? 'C' : 'x', index, names);
 }
 
 std::string padded(std::string name) {
@@ -97,6 +97,12 @@ private:
 };
 
 }  // namespace
+
+std::string basisDefaultName(char letter, int index, const NameTable* names) {
+  std::string name = letter + std::to_string(index);
+  while (names && names->contains(name)) name += '_';
+  return name;
+}
 
 const NameTable* basisNames(const NameTable* names) {
   for (int k = 0; names && k < names->size(); ++k) {
