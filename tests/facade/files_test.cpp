@@ -111,6 +111,32 @@ TEST_F(Files, TheBasisOfAnLpHeldApartIsWrittenFromItsStatuses) {
   EXPECT_EQ(basisOf(facade), basis);
 }
 
+TEST_F(Files, TheBasisOfAnLpHeldApartGetsDefaultNamesThatReadBackAsTheirOwnColumns) {
+  const struct {
+    std::vector<const char*> colNames;
+    const char* records;
+  } cases[] = {
+      {{"'MARKER'", "q", "r", "s"}, " XL x0             b\n UL x1      \n XU x2             c\n"},  // a marker line
+      {{"a", "x2"}, " XL a              b\n UL x2      \n XU x2_            c\n"},
+  };
+  const std::string path = folder.path("held.bas");
+  TestFacade facade(makeLp(SENSE_MAX, {{1}, {1, 0, 1}, {1}, {1}},
+                           {{0, {1, 1, 1, 1}, 9}, {1, {1, 0, 2}, 8}, {-infinity, {1, 1, 1}, 4}}));
+  NameTable rowNames;
+  for (const char* name : {"a", "b", "c"}) rowNames.addName(name);
+  const Basis basis{{BASIC, ON_LOWER, ON_UPPER}, {BASIC, ON_UPPER, BASIC, ON_LOWER}};
+  for (const auto& [names, records] : cases) {
+    NameTable colNames;
+    for (const char* name : names) colNames.addName(name);
+    facade.interruptSolve();
+    facade.installBasis(basis.rows.data(), basis.cols.data());
+    ASSERT_TRUE(facade.saveBasisToFile(path.c_str(), &rowNames, &colNames));
+    EXPECT_EQ(contentsOf(path), "NAME  " + path + "\n" + records + "ENDATA\n");
+    ASSERT_TRUE(facade.loadBasisFromFile(path.c_str(), &rowNames, &colNames));
+    EXPECT_EQ(basisOf(facade), basis) << records;
+  }
+}
+
 TEST_F(Files, AFileThatCannotBeWrittenIsAFailure) {
   TestFacade facade(smallLp(), "int:syncmode=1");
   for (const std::string& path : {folder.path("no/such.lp"), std::string("/dev/full")}) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 #include <sstream>
+#include <vector>
 
 #include "dorvan/support/nametable.h"
 #include "tests/support/lpbuilder.h"
@@ -165,6 +166,35 @@ TEST(BasisFile, UsesTheNamesOfTheTablesAndReplacesASolvedBasis) {
   EXPECT_FALSE(solver.initialized);
   ASSERT_TRUE(solver.loadBasisFromFile(path.c_str(), &rowNames, &colNames));
   EXPECT_TRUE(Statuses(solver) == optimal);
+}
+
+TEST(BasisFile, GivesDefaultNamesThatReadBackAsTheirOwnRowsAndColumns) {
+  const struct {
+    std::vector<const char*> colNames;
+    const char* records;
+  } cases[] = {
+      // "$b" would start a comment, so the table is passed over; its "x2" must not hide the default name of x2.
+      {{"x2", "$b", "c"}, " XL x0             demand\n UL x1\n XU x2             range\n"},
+      // The third column has no name, and its default name is taken.
+      {{"a", "x2"}, " XL a              demand\n UL x2\n XU x2_            range\n"},
+  };
+  NameTable rowNames;
+  for (const char* name : {"cap", "demand", "range"}) rowNames.addName(name);
+  for (const auto& [names, records] : cases) {
+    NameTable colNames;
+    for (const char* name : names) colNames.addName(name);
+    TestSolver solver(smallLp(), dualByColumns);
+    solver.solve();
+    const Statuses optimal(solver);
+    std::ostringstream written;
+    solver.writeBasisStream(written, &rowNames, &colNames);
+    EXPECT_EQ(written.str(), std::string("NAME  dorvan.bas\n") + records + "ENDATA\n");
+
+    solver.discardBasis();
+    std::istringstream file(written.str());
+    ASSERT_TRUE(solver.readBasisStream(file, &rowNames, &colNames)) << records;
+    EXPECT_TRUE(Statuses(solver) == optimal) << records;
+  }
 }
 
 TEST(BasisFile, WithASyntaxErrorIsRefusedAndChangesNothing) {

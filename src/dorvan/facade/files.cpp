@@ -9,8 +9,8 @@
 namespace dorvan {
 namespace {
 
-std::string nameAt(const NameTable* names, int k, const char* genericPrefix) {
-  return names != nullptr && k < names->size() ? names->nameAt(k) : genericPrefix + std::to_string(k);
+std::string nameAt(const NameTable* names, int k, char genericLetter) {
+  return names != nullptr && k < names->size() ? names->nameAt(k) : basisDefaultName(genericLetter, k, names);
 }
 
 }  // namespace
@@ -91,8 +91,8 @@ bool Dorvan::saveBasisToFile(const char* fileName, const NameTable* rowNames, co
   if (realProblemLoaded()) return mainSolver.saveBasisToFile(fileName, rowNames, colNames, lpFormat);
 
   BasisRecords records{.title = fileName,
-                       .rowName = [&](int i) { return nameAt(rowNames, i, "C"); },
-                       .colName = [&](int j) { return nameAt(colNames, j, "x"); },
+                       .rowName = [rowNames = basisNames(rowNames)](int i) { return nameAt(rowNames, i, 'C'); },
+                       .colName = [colNames = basisNames(colNames)](int j) { return nameAt(colNames, j, 'x'); },
                        .padUpperRecords = true};
   Array<VarStatus> rows;
   if (basisStored) {

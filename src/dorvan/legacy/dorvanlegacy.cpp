@@ -302,10 +302,11 @@ bool DorvanLegacy::saveBasisToFile(const char* fileName, const NameTable* rowNam
     basisStatuses(rows.data(), cols.data());
   }
   std::ofstream file(fileName);
-  writeBasisRecords(file, {.rows = rows,
-                           .cols = cols,
-                           .rowName = [&](int i) { return basisRowName(*this, i, rowNames); },
-                           .colName = [&](int j) { return basisColName(*this, j, colNames); }});
+  writeBasisRecords(
+      file, {.rows = rows,
+             .cols = cols,
+             .rowName = [&, rowNames = basisNames(rowNames)](int i) { return basisRowName(*this, i, rowNames); },
+             .colName = [&, colNames = basisNames(colNames)](int j) { return basisColName(*this, j, colNames); }});
   file.close();
   return !file.fail();
 }

@@ -15,7 +15,7 @@ using enum VectorStatus;
 
 std::string nameOf(const DvnLPBase<double>& lp, DvnId::Kind kind, int index, const NameTable* names) {
   if (const char* name = names ? names->nameAtSlot(idOf(lp, kind, index).key()) : nullptr) return name;
-  return (kind == DvnId::ROW ? 'C' : 'x') + std::to_string(index);
+  return basisDefaultName(kind == DvnId::ROW ? 'C' : 'x', index, names);
 }
 
 std::string padded(std::string name) {
@@ -25,15 +25,17 @@ std::string padded(std::string name) {
 }
 
 /// Finds rows or columns by name. A table with one name for each of them is taken to list them in order. Without such
-/// a table they go by the names that the writer gives them.
+/// a table they go by the names that the writer gives them. For a table that the writer passed over, its default names
+/// come first, and the table's own names serve where they do not clash.
 class NameIndex {
 public:
   NameIndex(const DvnLPBase<double>& lp, DvnId::Kind kind, const NameTable* given) {
     const int count = countOf(lp, kind);
-    const bool complete = given && given->size() == count;
-    for (int i = 0; i < count; ++i) {
-      if (names.addName(complete ? given->nameAt(i) : nameOf(lp, kind, i, given))) indices.push_back(i);
+    if (given && !basisNames(given)) {
+      for (int i = 0; i < count; ++i) add(nameOf(lp, kind, i, nullptr), i);
     }
+    const bool complete = given && given->size() == count;
+    for (int i = 0; i < count; ++i) add(complete ? given->nameAt(i) : nameOf(lp, kind, i, given), i);
   }
 
   /// -1 for an unknown name.
@@ -43,6 +45,10 @@ public:
   }
 
 private:
+  void add(std::string_view name, int index) {
+    if (names.addName(name)) indices.push_back(index);
+  }
+
   NameTable names;
   Array<int> indices;
 };
@@ -91,6 +97,19 @@ private:
 };
 
 }  // namespace
+
+std::string basisDefaultName(char letter, int index, const NameTable* names) {
+  std::string name = letter + std::to_string(index);
+  while (names && names->contains(name)) name += '_';
+  return name;
+}
+
+const NameTable* basisNames(const NameTable* names) {
+  for (int k = 0; names && k < names->size(); ++k) {
+    if (!isMPSName(names->nameAt(k))) return nullptr;
+  }
+  return names;
+}
 
 std::string basisRowName(const DvnLPBase<double>& lp, int i, const NameTable* rowNames) {
   return nameOf(lp, DvnId::ROW, i, rowNames);
@@ -150,10 +169,11 @@ std::ostream& DvnBasis::writeBasisStream(std::ostream& out, const NameTable* row
       rows.push_back(hideSide ? VarStatus::ON_LOWER : rowStatus);
     }
   }
-  writeBasisRecords(out, {.rows = rows,
-                          .cols = cols,
-                          .rowName = [&](int i) { return basisRowName(*solver, i, rowNames); },
-                          .colName = [&](int j) { return basisColName(*solver, j, colNames); }});
+  writeBasisRecords(
+      out, {.rows = rows,
+            .cols = cols,
+            .rowName = [&, rowNames = basisNames(rowNames)](int i) { return basisRowName(*solver, i, rowNames); },
+            .colName = [&, colNames = basisNames(colNames)](int j) { return basisColName(*solver, j, colNames); }});
   return out;
 }
 

@@ -34,6 +34,14 @@ struct BasisRecords {
 /// Pairs the basic columns with the nonbasic rows in order. A basic column left without a row gets no record.
 void writeBasisRecords(std::ostream& out, const BasisRecords& basis);
 
+/// The table, or null if a basis file could not hold one of its names: then all rows, or all columns, go by their
+/// default names, as in a problem written in MPS format.
+const NameTable* basisNames(const NameTable* names);
+
+/// "C" or "x" and the index, with '_' appended as long as the table holds the name for another row or column, as in a
+/// written problem.
+std::string basisDefaultName(char letter, int index, const NameTable* names);
+
 /// The name that the table, if any, holds for the row's or column's id, or else "C" or "x" and the index.
 std::string basisRowName(const DvnLPBase<double>& lp, int i, const NameTable* rowNames);
 std::string basisColName(const DvnLPBase<double>& lp, int j, const NameTable* colNames);

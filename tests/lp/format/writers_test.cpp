@@ -118,6 +118,27 @@ TEST(MpsWriter, KeepsBothSidesOfARangeAndValuesOfAnySize) {
   EXPECT_THROW(problem.asMps(), DvnException);
 }
 
+TEST(MpsWriter, WritesEveryValueSoThatItReadsBackExactly) {
+  // Fifteen decimals are too few for some of these: 0.1 + 0.2 needs seventeen digits.
+  const double values[] = {0.1 + 0.2, 1.0 / 3,  -2.0 / 3,      1 + 1e-15, 10.0 / 3,
+                           100.0 / 3, 1e-5 / 3, 123456.789e-3, 7e-16 / 3};
+  for (const double value : values) {
+    NamedLp<double> problem("min\nst\nx + y >= 1\nend");
+    problem.lp.setElementAt(0, 0, value);
+    problem.lp.setObjectiveAt(0, value);
+    problem.lp.setSidesAt(0, value, value + 1);
+    problem.lp.setBoundsAt(1, value, value + 2);
+    const NamedLp<double> copy(problem.asMps());
+    ASSERT_TRUE(copy.ok) << copy.messages.str();
+    EXPECT_EQ(copy.lp.rowVector(0)[0], value);
+    EXPECT_EQ(copy.lp.objectiveAt(0), value);
+    EXPECT_EQ(copy.lp.lhsAt(0), value);
+    EXPECT_EQ(copy.lp.rhsAt(0), value + 1);
+    EXPECT_EQ(copy.lp.lowerAt(1), value);
+    EXPECT_EQ(copy.lp.upperAt(1), value + 2);
+  }
+}
+
 TEST(LpWriter, DoesNotRoundTheLargestDoubleOutOfRange) {
   const NamedLp<double> problem("min 1.7976931348623157e308 x\nst\nend");
   EXPECT_EQ(NamedLp<double>(problem.asLp()).summary(), "min x:1.79769e+308");

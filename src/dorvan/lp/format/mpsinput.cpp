@@ -30,6 +30,10 @@ bool hasFixedNumber(const char* line) {
 
 }  // namespace
 
+bool isMPSName(std::string_view name) {
+  return !name.empty() && name[0] != '$' && name != "'MARKER'" && name.find_first_of(" \t\r\n") == name.npos;
+}
+
 void blankFillTo80(char* line, int pos) {
   if (pos < CARD_WIDTH) std::fill(line + pos, line + CARD_WIDTH, ' ');
   line[CARD_WIDTH] = '\0';

@@ -79,6 +79,10 @@ private:
   int ignoredCount = 0;
 };
 
+/// Whether a data line gives the name back as one field: it must not be empty, hold a blank, open a comment or be the
+/// word of an integer marker.
+bool isMPSName(std::string_view name);
+
 /// Fills columns pos to 79 with blanks and ends the string there.
 void blankFillTo80(char* line, int pos);
 

@@ -17,10 +17,6 @@ namespace {
 constexpr std::size_t NAME_WIDTH = 8;
 constexpr std::size_t MAX_LINE_LENGTH = MPSInput::MAX_LINE_LENGTH;
 
-bool isMPSName(std::string_view name) {
-  return !name.empty() && name[0] != '$' && name != "'MARKER'" && name.find_first_of(" \t\r\n") == name.npos;
-}
-
 void appendPadded(std::string& line, std::string_view text, std::size_t width) {
   line += text;
   if (text.size() < width) line.append(width - text.size(), ' ');
@@ -30,8 +26,9 @@ void appendPadded(std::string& line, std::string_view text, std::size_t width) {
 std::string formatValue(double value, std::ptrdiff_t room) {
   char text[400];  // the largest double has 309 digits before the point
   char* end = std::to_chars(text, std::end(text), value, std::chars_format::fixed, 15).ptr;
+  // Fifteen decimals hold fewer than the 17 significant digits that some doubles need below 100.
   double readBack = value;
-  if (std::abs(value) < 0.1) std::from_chars(text, end, readBack);  // from 0.1 on, all the decimals are significant
+  std::from_chars(text, end, readBack);
   if (readBack != value || end - text > room) {
     end = std::to_chars(text, std::end(text), value, std::chars_format::general, 17).ptr;
   }
