@@ -58,6 +58,7 @@ TYPED_TEST(LpReader, ReadsBoundsAndIntegers) {
       {start + "x <= -1 y >= 2\nend", "min x:1[0,-1] y:1[2,inf]"},
       {start + "5 >= x >= -Inf\n3 = y\nend", "min x:1[-inf,5] y:1[3,3]"},
       {start + "x\tFREE\nz <= 1 y <= 1\ny <= 1e200\nend", "min x:1[-inf,inf] y:1"},
+      {"min x\nst\nx <= 1e100\nbounds\n-1e+100 <= x <= 1e100\nend", "min x:1[-inf,inf] | C1[-inf,inf] x:1"},
       {start + "-2 <= x <= 5\n0.5 <= y <= 0.75\nbin\n x z\ty\nend", "min x*:1[0,1] y*:1[0.5,0.75]"},
       {start + "x\nend", errorIn(4)},
       {start + "x <= -\nend", errorIn(4)},

@@ -83,6 +83,7 @@ TYPED_TEST(MpsReader, AppliesBoundsInOrder) {
       {" UI b x 5\n LI b x 2\n UP b n 10\n LI b n 2\n", "x*:0[2,5] n*:0[2,10]"},
       {" FX b x 1e30\n PL b n\n LO other n 3\n LO b unknown 1\n", "x:0[1e+30,1e+30] n*:0"},
       {" LO b x -Inf\n UP b n 1e200\n", "x:0[-inf,inf] n*:0"},
+      {" UP b x 1e100\n LO b n -1e+100\n", "x:0 n*:0[-inf,1]"},
   };
   const std::string columns = " x obj 0\n m 'MARKER' 'INTORG'\n m 'MARKER' 'OTHER'\n n obj 0\n";
   for (const auto& [bounds, summary] : cases) {

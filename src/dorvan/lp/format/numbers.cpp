@@ -78,6 +78,11 @@ bool parseLimit(std::string_view text, R& value) {
   }
   if (!parseNumber(text, value)) return false;
   value = clampedToInfinity(std::move(value));
+  // Written as "1e100", infinity is exactly 10^100, a little less than the double `infinity`. A limit that reads as
+  // infinite in doubles must be infinite in rationals too, or the two readings are different problems.
+  double nearest = 0.0;
+  if (isExact<R> && parseNumber(text, nearest) && std::abs(nearest) >= infinity)
+    value = nearest < 0.0 ? -infinity : infinity;
   return true;
 }
 

@@ -38,7 +38,7 @@ R clampedToInfinity(R value) {
 }
 
 /// Reads a side, range or bound. It may also be "inf" or "infinity", with or without a sign and in any letter case;
-/// those and all numbers beyond `infinity` come back as plus or minus `infinity`.
+/// those and all numbers whose nearest double is `infinity` or beyond come back as plus or minus `infinity`.
 template <class R>
 bool parseLimit(std::string_view text, R& value);
 
