@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <initializer_list>
 
 #include "dorvan/crash/sumst.h"
@@ -109,6 +110,59 @@ TEST(Legacy, HandsOutNothingThatThePresolverCouldNotMapBack) {
     EXPECT_EQ(legacy->colStatus(0), VarStatus::UNDEFINED);
     EXPECT_TRUE(legacy->saveBasisToFile(folder.path("none.bas").c_str()));
     EXPECT_EQ(contentsOf(folder.path("none.bas")), "NAME  dorvan.bas\nENDATA\n");
+  }
+}
+
+TEST(Legacy, HandsOutNothingOfASolveAfterRowsOrColumnsCameOrWent) {
+  const TempFolder folder;
+  const DvnLPBase<double> lp = mediumLp();
+  const std::function<void(DorvanLegacy&)> changes[] = {
+      [](DorvanLegacy& legacy) { legacy.appendRowFromParts(-infinity, DSVectorBase<double>(), 1); },
+      [](DorvanLegacy& legacy) { legacy.appendColFromParts(1, 0, DSVectorBase<double>(), 1); },
+      [](DorvanLegacy& legacy) { legacy.eraseRow(0); }, [](DorvanLegacy& legacy) { legacy.eraseCol(0); }};
+  for (const auto& change : changes) {
+    for (int preprocessing = NONE; preprocessing <= (PRESOLVE | SCALE); ++preprocessing) {
+      for (const Representation representation : {Representation::COLUMN, Representation::ROW}) {
+        const auto legacy = legacyFor(lp, preprocessing);
+        legacy->setRepresentation(representation);
+        ASSERT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL);
+        change(*legacy);
+
+        constexpr double mark = 42.0;
+        const auto marked = [](int dimension) {
+          DVectorBase<double> v(dimension);
+          for (int k = 0; k < dimension; ++k) v[k] = mark;
+          return v;
+        };
+        const auto isMarked = [](const DVectorBase<double>& v) {
+          for (int k = 0; k < v.dimension(); ++k) {
+            if (v[k] != mark) return false;
+          }
+          return true;
+        };
+        DVectorBase<double> x = marked(legacy->colCount()), r = x, ray = x;
+        DVectorBase<double> s = marked(legacy->rowCount()), y = s, farkas = s;
+        legacy->primalSolution(x);
+        legacy->slackValues(s);
+        legacy->dualSolution(y);
+        legacy->reducedCostValues(r);
+        if ((preprocessing & PRESOLVE) == 0) {
+          legacy->primalRayValues(ray);
+          legacy->dualFarkasValues(farkas);
+        }
+        for (const auto* v : {&x, &s, &y, &r, &ray, &farkas}) {
+          EXPECT_TRUE(isMarked(*v)) << preprocessing << ' ' << representation;
+        }
+        for (int i = 0; i < legacy->rowCount(); ++i) EXPECT_EQ(legacy->rowStatus(i), VarStatus::UNDEFINED);
+        for (int j = 0; j < legacy->colCount(); ++j) EXPECT_EQ(legacy->colStatus(j), VarStatus::UNDEFINED);
+        EXPECT_TRUE(legacy->saveBasisToFile(folder.path("none.bas").c_str()));
+        EXPECT_EQ(contentsOf(folder.path("none.bas")), "NAME  dorvan.bas\nENDATA\n");
+
+        const DvnLPBase<double> changed(*legacy);
+        EXPECT_EQ(legacy->solveProblem(), SolverStatus::OPTIMAL);
+        EXPECT_TRUE(holdsTheOptimumOf(*legacy, changed)) << preprocessing << ' ' << representation;
+      }
+    }
   }
 }
 

@@ -198,10 +198,14 @@ SolverStatus DorvanLegacy::readFromSolver(const ResultVector& which, VectorBase<
 }
 
 SolverStatus DorvanLegacy::readResult(const ResultVector& which, VectorBase<double>& out) const {
-  if (!mapsBack()) return readFromSolver(which, out);
-  undoPresolve();
-  if (simplifier->isPostsolved()) out = (simplifier.get()->*which.postsolved)();
+  if (!mapsBack()) return readFromSolverIfItFits(which, out);
+  if (hasResults()) out = (simplifier.get()->*which.postsolved)();
   return solveStatus();
+}
+
+/// An uninitialized solver writes into no vector: it refuses, or says that it holds no problem, and has its say.
+SolverStatus DorvanLegacy::readFromSolverIfItFits(const ResultVector& which, VectorBase<double>& out) const {
+  return !solver.initialized || hasResults() ? readFromSolver(which, out) : solver.status();
 }
 
 void DorvanLegacy::undoPresolve() const {
@@ -233,12 +237,12 @@ SolverStatus DorvanLegacy::reducedCostValues(VectorBase<double>& r) const {
 
 SolverStatus DorvanLegacy::primalRayValues(VectorBase<double>& ray) const {
   if (simplifier) refuseWithPresolver("ESOLVR02", "XSOLVR02", "Primal ray");
-  return readFromSolver(ResultVector::PRIMAL_RAY, ray);
+  return readFromSolverIfItFits(ResultVector::PRIMAL_RAY, ray);
 }
 
 SolverStatus DorvanLegacy::dualFarkasValues(VectorBase<double>& ray) const {
   if (simplifier) refuseWithPresolver("ESOLVR02", "XSOLVR03", "Dual farkas");
-  return readFromSolver(ResultVector::DUAL_FARKAS, ray);
+  return readFromSolverIfItFits(ResultVector::DUAL_FARKAS, ray);
 }
 
 DVectorBase<double> DorvanLegacy::primalPoint() const {
@@ -262,14 +266,16 @@ void DorvanLegacy::boundViolation(double& max, double& sum) const {
   measureViolations(primalPoint(), lowerVector(), upperVector(), max, sum);
 }
 
-bool DorvanLegacy::hasBasis() const {
-  if (!mapsBack()) {
-    // The solver's copy is that of the last solve; rows and columns may have come or gone since.
-    const bool sameSize = solver.rowCount() == rowCount() && solver.colCount() == colCount();
-    return sameSize && solver.basis().status != BasisStatus::NO_PROBLEM;
-  }
+bool DorvanLegacy::hasResults() const {
+  // The results are those of the last solve; rows and columns may have come or gone since.
+  if (!mapsBack()) return solver.rowCount() == rowCount() && solver.colCount() == colCount();
   undoPresolve();
-  return simplifier->isPostsolved();
+  return simplifier->isPostsolved() && simplifier->postsolvedDual().dimension() == rowCount() &&
+         simplifier->postsolvedPrimal().dimension() == colCount();
+}
+
+bool DorvanLegacy::hasBasis() const {
+  return hasResults() && (mapsBack() || solver.basis().status != BasisStatus::NO_PROBLEM);
 }
 
 VarStatus DorvanLegacy::rowStatus(int i) const {

@@ -16,8 +16,9 @@ namespace dorvan {
 ///
 /// Presolving and scaling work on a copy, which the solver keeps; results are mapped back when they are asked for.
 /// With a presolver attached only an optimal result can be mapped back: after any other, the getters leave their
-/// vectors untouched and report every basis status as UNDEFINED. An optimal result that, mapped back, does not prove
-/// itself optimal in the problem is set aside, and the problem is solved again without presolving.
+/// vectors untouched and report every basis status as UNDEFINED. They do the same once rows or columns have come or
+/// gone since the solve. An optimal result that, mapped back, does not prove itself optimal in the problem is set
+/// aside, and the problem is solved again without presolving.
 class DorvanLegacy : public DvnLPBase<double> {
 public:
   /// Starts with steepest-edge pricing and the bound-flipping test, and without presolver, scaler or starter.
@@ -123,8 +124,11 @@ private:
   std::optional<SolverStatus> presolve(DvnLPBase<double>& working);
   void loadWithStartingBasis(const DvnLPBase<double>& working);
   SolverStatus readFromSolver(const ResultVector& which, VectorBase<double>& out) const;
+  SolverStatus readFromSolverIfItFits(const ResultVector& which, VectorBase<double>& out) const;
   SolverStatus readResult(const ResultVector& which, VectorBase<double>& out) const;
   DVectorBase<double> primalPoint() const;
+  /// Whether there are results to hand out, and they are of a problem with as many rows and columns as this one.
+  bool hasResults() const;
   bool hasBasis() const;
 
   SLUFactor factor;
