@@ -107,6 +107,31 @@ TEST_F(Presolver, ReportsWhatItProves) {
   EXPECT_EQ(testing::PrintToString(static_cast<DvnSimplifier::Outcome>(5)), "UNKNOWN");
 }
 
+// With tolerances of 0 only a strict contradiction proves anything: sides or ranges that just meet are satisfiable.
+TEST_F(Presolver, ProvesNoContradictionWithZeroTolerancesWhereLimitsJustMeet) {
+  const Column free{1, -inf, 5};
+  const Column atLeastZero{1, 0, inf};
+  const struct {
+    const char* what;
+    LP lp;
+  } cases[] = {
+      {"an equation", makeLp(SENSE_MIN, {{1, 0, 5}, {1, 0, 5}}, {{2, {1, 1}, 2}, {-1, {1, -1}}})},
+      {"a row that a multiple of it turns into an equation",
+       makeLp(SENSE_MIN, {{1, 0, 5}, {1, 0, 5}, {1, 0, 5}}, {{1, {1, 1, 1}, 2}, {4, {2, 2, 2}, 4}, {-1, {1, -1, 2}}})},
+      {"a column whose rows allow their duals a single value",
+       makeLp(SENSE_MAX, {{2, 0, 10}, free, atLeastZero, free, atLeastZero},
+              {{-inf, {1, 1, 1}, 10}, {-inf, {1, 0, 0, 1, 1}, 10}})},
+      {"the same column without a lower bound, where its reduced cost can be 0",
+       makeLp(SENSE_MAX, {{2, -inf, 10}, free, atLeastZero, free, atLeastZero},
+              {{-inf, {1, 1, 1}, 10}, {-inf, {1, 0, 0, 1, 1}, 10}})},
+  };
+  for (const auto& [what, lp] : cases) {
+    reduced = lp;
+    const DvnSimplifier::Outcome outcome = presolver.simplify(reduced, 0, 0, 0, false);
+    EXPECT_TRUE(outcome == DvnSimplifier::SUCCESS || outcome == DvnSimplifier::VANISHED) << what << ": " << outcome;
+  }
+}
+
 TEST_F(Presolver, RetainsOnRequestABoundOrSideThatWouldGoAlone) {
   const LP lp = withCore({{1, 0, 4}}, {{3, {1, 1, 0, 1}, 3}, {-1, {1, 0, 1}, 7}});
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
@@ -12,6 +13,7 @@
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/scaling/equilisc.h"
 #include "tests/support/certificates.h"
+#include "tests/support/dice.h"
 #include "tests/support/lpbuilder.h"
 #include "tests/support/reduciblelp.h"
 #include "tests/support/testsolver.h"
@@ -77,6 +79,7 @@ struct Variable {
 
 std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
   std::vector<Variable> all;
+  all.reserve(lp.colCount() + lp.rowCount());
   for (int j = 0; j < lp.colCount(); ++j)
     all.push_back({"column " + std::to_string(j), sm.postsolvedColStatus(j), lp.lowerAt(j), lp.upperAt(j),
                    sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j]});
@@ -84,6 +87,116 @@ std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
     all.push_back({"row " + std::to_string(i), sm.postsolvedRowStatus(i), lp.lhsAt(i), lp.rhsAt(i),
                    sm.postsolvedSlacks()[i], sm.postsolvedDual()[i]});
   return all;
+}
+
+/// Solves M z = b in place, or returns false where M is singular. Rows and columns are equilibrated first, so that a
+/// badly scaled but regular matrix passes.
+bool solveDense(std::vector<std::vector<double>> M, std::vector<double>& b) {
+  const int n = static_cast<int>(b.size());
+  const auto largest = [&](auto entry) {
+    double big = 0;
+    for (int k = 0; k < n; ++k) big = std::max(big, std::abs(entry(k)));
+    return big;
+  };
+  for (int i = 0; i < n; ++i) {
+    const double big = largest([&](int c) { return M[i][c]; });
+    if (big == 0) return false;
+    for (double& v : M[i]) v /= big;
+    b[i] /= big;
+  }
+  std::vector<double> colScale(n);
+  for (int c = 0; c < n; ++c) {
+    colScale[c] = largest([&](int i) { return M[i][c]; });
+    for (int i = 0; i < n; ++i) M[i][c] /= colScale[c];
+  }
+  for (int k = 0; k < n; ++k) {
+    int p = k;
+    for (int i = k + 1; i < n; ++i)
+      if (std::abs(M[i][k]) > std::abs(M[p][k])) p = i;
+    if (!(std::abs(M[p][k]) > 1e-9)) return false;
+    std::swap(M[p], M[k]);
+    std::swap(b[p], b[k]);
+    for (int i = k + 1; i < n; ++i) {
+      const double f = M[i][k] / M[k][k];
+      for (int c = k; c < n; ++c) M[i][c] -= f * M[k][c];
+      b[i] -= f * b[k];
+    }
+  }
+  for (int k = n - 1; k >= 0; --k) {
+    for (int c = k + 1; c < n; ++c) b[k] -= M[k][c] * b[c];
+    b[k] /= M[k][k];
+  }
+  for (int c = 0; c < n; ++c) b[c] /= colScale[c];
+  return true;
+}
+
+/// The postsolved basis, of one member per row, is regular; at an optimum it also gives the postsolved x and y.
+AssertionResult basisReproduces(const LP& lp, const DvnSimplifier& sm, bool optimal) {
+  const std::vector<Variable> all = variablesOf(lp, sm);
+  const auto named = [](const Variable& v) { return v.status == VarStatus::ON_UPPER ? v.upper : v.lower; };
+  std::vector<int> basicCols, tightRows;
+  for (int j = 0; j < lp.colCount(); ++j)
+    if (all[j].status == VarStatus::BASIC) basicCols.push_back(j);
+  for (int i = 0; i < lp.rowCount(); ++i)
+    if (all[lp.colCount() + i].status != VarStatus::BASIC) tightRows.push_back(i);
+
+  // The rows outside the basis fix the basic columns, whose columns must span them.
+  const int n = static_cast<int>(basicCols.size());
+  std::vector<std::vector<double>> B(n, std::vector<double>(n, 0.0)), transposed = B;
+  std::vector<double> x(lp.colCount(), 0.0), sides(n), costs(n);
+  for (int j = 0; j < lp.colCount(); ++j)
+    if (all[j].status != VarStatus::BASIC && all[j].status != VarStatus::ZERO) x[j] = named(all[j]);
+  for (int k = 0; k < n; ++k) {
+    const Variable& row = all[lp.colCount() + tightRows[k]];
+    sides[k] = row.status == VarStatus::ZERO ? 0 : named(row);
+    for (const auto& [a, j] : lp.rowVector(tightRows[k])) {
+      const auto basic = std::find(basicCols.begin(), basicCols.end(), j);
+      if (basic == basicCols.end())
+        sides[k] -= a * x[j];
+      else
+        B[k][basic - basicCols.begin()] = transposed[basic - basicCols.begin()][k] = a;
+    }
+    costs[k] = lp.objectiveAt(basicCols[k]);
+  }
+  if (!solveDense(B, sides)) return AssertionFailure() << "the basis is singular";
+  if (!optimal) return AssertionSuccess();
+
+  for (int k = 0; k < n; ++k) x[basicCols[k]] = sides[k];
+  solveDense(transposed, costs);
+  std::vector<double> y(lp.rowCount(), 0.0);
+  for (int k = 0; k < n; ++k) y[tightRows[k]] = costs[k];
+  for (int j = 0; j < lp.colCount(); ++j)
+    if (!relEqual(x[j], sm.postsolvedPrimal()[j], 1e-6))
+      return AssertionFailure() << "the basis gives column " << j << " the value " << x[j];
+  for (int i = 0; i < lp.rowCount(); ++i)
+    if (!relEqual(y[i], sm.postsolvedDual()[i], 1e-6))
+      return AssertionFailure() << "the basis gives row " << i << " the dual value " << y[i];
+  return AssertionSuccess();
+}
+
+/// The same LP in units that are powers of two apart, up to 2^spread: coefficients, bounds and sides span many orders
+/// of magnitude, while the arithmetic stays as exact as in the original.
+LP rescaled(const LP& lp, unsigned seed, int spread) {
+  Dice dice(seed);
+  std::vector<double> colUnit(lp.colCount()), rowUnit(lp.rowCount());
+  for (double& unit : colUnit) unit = std::ldexp(1.0, dice.between(-spread, spread));
+  for (double& unit : rowUnit) unit = std::ldexp(1.0, dice.between(-spread, spread));
+  const auto over = [](double limit, double unit) { return std::abs(limit) < inf ? limit / unit : limit; };
+
+  std::vector<Column> columns;
+  columns.reserve(lp.colCount());
+  for (int j = 0; j < lp.colCount(); ++j)
+    columns.push_back(
+        {lp.objectiveAt(j) * colUnit[j], over(lp.lowerAt(j), colUnit[j]), over(lp.upperAt(j), colUnit[j])});
+  std::vector<Row> rows;
+  rows.reserve(lp.rowCount());
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    rows.push_back(
+        {over(lp.lhsAt(i), 1 / rowUnit[i]), std::vector<double>(lp.colCount()), over(lp.rhsAt(i), 1 / rowUnit[i])});
+    Row& row = rows.back();
+    for (const auto& [a, j] : lp.rowVector(i)) row.coefficients[j] = a * colUnit[j] * rowUnit[i];
+  }
+  return makeLp(lp.sense(), columns, rows);
 }
 
 class RoundTrip : public testing::Test {
@@ -155,13 +268,18 @@ private:
     for (const Variable& v : variablesOf(lp, presolver))
       if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !v.agreesWithStatus()))
         return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " with the dual " << v.dual;
-    return AssertionSuccess();
+    return surplus == 0 ? basisReproduces(lp, presolver, optimal) : AssertionSuccess();
   }
 };
 
 TEST_F(RoundTrip, EveryReductionLeadsBackToACertifiedOptimum) {
   for (unsigned seed = 0; seed < 20000; ++seed) ASSERT_TRUE(holds(reducibleLp(seed), seed % 2)) << "seed " << seed;
   EXPECT_EQ(stepsSeen.size(), 14U) << "all but the step of row objectives";
+}
+
+TEST_F(RoundTrip, HugeAndTinyNumbersLeadBackToACertifiedOptimum) {
+  for (unsigned seed = 0; seed < 5000; ++seed)
+    ASSERT_TRUE(holds(rescaled(reducibleLp(seed, exactEntries, 8), seed, 10), seed % 2)) << "seed " << seed;
 }
 
 TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {

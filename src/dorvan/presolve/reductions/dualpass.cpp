@@ -73,7 +73,9 @@ DvnSimplifier::Outcome DvnMainSM::fixIfDominated(LP& lp, int j, std::span<const 
 
   const double c = lp.maxObjectiveAt(j);
   const double delta = optimalityTolerance;
-  if (relLess(range.upper, range.lower, delta)) return DUAL_INFEASIBLE;
+  // Strict, as is the test of domination below: with a tolerance of 0 a range of one point is no contradiction, and a
+  // reduced cost that can be 0 does not favour a bound.
+  if (relGreater(range.lower, range.upper, delta)) return DUAL_INFEASIBLE;
 
   const auto fix = [&](End bound, StepCounter counter) {
     const Outcome result = fixAtBound(lp, j, bound);
@@ -84,7 +86,7 @@ DvnSimplifier::Outcome DvnMainSM::fixIfDominated(LP& lp, int j, std::span<const 
     return result;
   };
   if (relGreater(c, range.upper, delta)) return fix(End::UPPER, DOMINATED_COLUMNS);
-  if (relLess(c, range.lower, delta)) return fix(End::LOWER, DOMINATED_COLUMNS);
+  if (relGreater(range.lower, c, delta)) return fix(End::LOWER, DOMINATED_COLUMNS);
 
   // Where the reduced cost is 0 only up to the tolerance, the bound is as good as any other value only if the column's
   // range, times what is left of the reduced cost, costs no more than the tolerance.

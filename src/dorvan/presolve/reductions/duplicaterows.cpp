@@ -124,7 +124,7 @@ DvnSimplifier::Outcome DvnMainSM::mergeRowGroup(LP& lp, std::span<const int> gro
                                   relEqual(lhs, rhs, feasibilityTolerance), removedRows);
 
   if (merged.lhsMember == 0 && merged.rhsMember == 0) return SUCCESS;
-  if (relLess(rhs, lhs, feasibilityTolerance)) return INFEASIBLE;
+  if (relGreater(lhs, rhs, feasibilityTolerance)) return INFEASIBLE;
   lp.setSidesAt(group.front(), lhs, std::max(lhs, rhs));
   return SUCCESS;
 }

@@ -101,7 +101,8 @@ DvnSimplifier::Outcome DvnMainSM::reduceRow(LP& lp, int i, Counts& counts) {
   const double delta = feasibilityTolerance;
   const auto [lhs, rhs] = sidesOf(lp, i);
   const auto& [min, max] = activity;
-  if (relLess(rhs, lhs, delta) || (max.isFinite() && relLess(max.finitePart, lhs, delta)) ||
+  // Strict on both sides: with a tolerance of 0, a row whose sides or extremes just meet is still feasible.
+  if (relGreater(lhs, rhs, delta) || (max.isFinite() && relGreater(lhs, max.finitePart, delta)) ||
       (min.isFinite() && relGreater(min.finitePart, rhs, delta)))
     return INFEASIBLE;
 
