@@ -134,8 +134,20 @@ TEST(Rational, RefusesWhatWouldEndTheProcess) {
 
 TEST(Rational, ReadsIntegersFractionsAndDecimals) {
   const std::pair<const char*, const char*> cases[] = {
-      {"2/4", "1/2"}, {"+3", "3"},        {"-1.5e2", "-150"}, {"1.25", "5/4"},     {".5", "1/2"},
-      {"5.", "5"},    {"1e-3", "1/1000"}, {"1.5x", "3/2"},    {"1E+5x", "100000"}, {"-0.0", "0"}};
+      {"2/4", "1/2"},
+      {"+3", "3"},
+      {"-1.5e2", "-150"},
+      {"1.25", "5/4"},
+      {".5", "1/2"},
+      {"5.", "5"},
+      {"1e-3", "1/1000"},
+      {"1.5x", "3/2"},
+      {"1E+5x", "100000"},
+      {"-0.0", "0"},
+      // 18 digits, which machine integers hold, then 19 and 20, which they do not
+      {"0.999999999999999999", "999999999999999999/1000000000000000000"},
+      {"-9999999999.999999999", "-9999999999999999999/1000000000"},
+      {"12345678901234567890", "12345678901234567890"}};
   for (const auto& [text, printed] : cases) EXPECT_EQ(formatRational(exactly(text)), printed) << text;
 
   for (const char* text : {"", "1e", "1e+", "1ex", "e5", ".", "abc", "3x", "1/2e3", "1/0", "0/0", "1-2.5", "+1+2e3",
