@@ -127,6 +127,24 @@ TEST_P(Solving, ResumesAfterTheTimeLimit) {
   EXPECT_TRUE(isCertified(solver));
 }
 
+TEST_P(Solving, AnExhaustedTimeLimitStopsBeforeTheFirstStepHoweverLongTheSolvesBefore) {
+  auto lp = mediumLp();
+  for (int j = 0; j < lp.colCount(); ++j)
+    lp.setBoundsAt(j, std::max(lp.lowerAt(j), -99.0), std::min(lp.upperAt(j), 99.0));
+  TestSolver solver(lp, GetParam());
+  // Solves under a generous limit teach the time test how long a step takes, and it comes to read the clock only now
+  // and then.
+  for (int round = 0; round < 100; ++round) {
+    const int j = round % lp.colCount();
+    solver.setObjectiveAt(j, 2 * lp.objectiveAt(j) + (round % 3) - 1);
+    solver.setTimeLimit(0);
+    ASSERT_EQ(solver.solve(), ABORT_TIME) << "round " << round;
+    ASSERT_EQ(solver.iterations(), 0) << "round " << round;
+    solver.setTimeLimit(1000);
+    ASSERT_EQ(solver.solve(), OPTIMAL) << "round " << round;
+  }
+}
+
 TEST_P(Solving, StopsAtAnObjectiveLimitOnlyIfTheOptimumIsWorse) {
   int stops = 0;
   for (unsigned seed = 0; seed < 15; ++seed) {

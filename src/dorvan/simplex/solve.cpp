@@ -221,6 +221,8 @@ void reportEnd(DvnSolver& solver) {
 SolverStatus DvnSolver::solve() {
   requireProblemAndComponents(*this);
   timer->clear();
+  // The clock may be read only now and then, but how often was judged by the time left in the last solve.
+  clockSkipsLeft = 0;
   {
     const ScopedTimer running(*timer);
     if (!makeReady(*this)) {
