@@ -58,7 +58,7 @@ bool Dorvan::ensureRationalBasisFactorization() {
   ensureRealProblemLoaded();  // the solver vouches for the number of basic variables
   Array<int> basic(rationalRowCount());
   basisIndices(basic.data());
-  // A solve may give up a basis that proves singular for the one of the slacks without a single pivot, and so leave
+  // A solve may replace a basis that proves singular by the slack basis without a single pivot, and so leave behind
   // the factorization of the basis it was given.
   if (!sameVariables(basic, rationalBasisIndices)) rationalFactor.reset();
   if (rationalFactor.status() == FACTOR_UNLOADED || rationalFactor.status() == FACTOR_TIME_LIMIT) {

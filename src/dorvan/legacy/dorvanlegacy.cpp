@@ -203,7 +203,7 @@ SolverStatus DorvanLegacy::readResult(const ResultVector& which, VectorBase<doub
   return solveStatus();
 }
 
-/// An uninitialized solver writes into no vector: it refuses, or says that it holds no problem, and has its say.
+/// An uninitialized solver writes into no vector, so it may answer for itself: it refuses, or says it holds no problem.
 SolverStatus DorvanLegacy::readFromSolverIfItFits(const ResultVector& which, VectorBase<double>& out) const {
   return !solver.initialized || hasResults() ? readFromSolver(which, out) : solver.status();
 }
