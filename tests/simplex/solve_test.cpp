@@ -93,6 +93,19 @@ TEST_P(Solving, FindsCrossedLimitsInfeasible) {
   }
 }
 
+TEST_P(Solving, CallsAnLpInfeasibleThatAlsoHasAnImprovingRay) {
+  for (unsigned seed = 0; seed < 50; ++seed) {
+    // A column that is in no row and pays without limit: a ray at every point, and there is no point.
+    auto lp = randomLp(seed, LpKind::INFEASIBLE);
+    LPColRecord<double> ray;
+    ray.objective = static_cast<int>(lp.sense()) * 1000.0;
+    lp.appendCol(ray);
+    TestSolver solver(lp, GetParam());
+    EXPECT_EQ(solver.solve(), INFEASIBLE) << "seed " << seed;
+    EXPECT_TRUE(isCertified(solver)) << "seed " << seed;
+  }
+}
+
 TEST_P(Solving, HandlesAnLpWithoutColumns) {
   TestSolver solver(makeLp(SENSE_MAX, {}, {{-1, {}, 1}}), GetParam());
   EXPECT_EQ(solver.solve(), OPTIMAL);

@@ -19,6 +19,8 @@ constexpr int MAX_STALL_SWITCHES = 10;
 constexpr int MAX_SHIFT_CYCLES = 400;
 /// Leaving passes that end unshifted and yet not optimal.
 constexpr int MAX_LOOPINGS = 2;
+/// Rays of a primal loop found from points that are not feasible.
+constexpr int MAX_UNPROVEN_RAYS = 2;
 /// What the ratio test's tolerance is multiplied by in answer to numerical trouble.
 constexpr double TIGHTENING = 0.01;
 
@@ -90,12 +92,9 @@ private:
     solver.ratioTester->setTolerance(loopings > 0 ? loopingTolerance : tolerance());
 
     const PassEnd end = runPass(solver, stallSwitches < MAX_STALL_SWITCHES);
-    if (end == PassEnd::STOPPED) return true;
-    if (end == PassEnd::STALLED) ++stallSwitches;
-    if (!entering()) watchShift();
-    if (solver.shift() <= solver.epsilon() && provesOptimal(end)) {
-      solver.setBasisStatus(BasisStatus::OPTIMAL);
-      solver.solverStatus = SolverStatus::OPTIMAL;
+    if (end == PassEnd::STOPPED) {
+      if (!isUnprovenRay()) return true;
+    } else if (isOptimalAfter(end)) {
       return true;
     }
 
@@ -103,6 +102,28 @@ private:
     solver.initialize();
     prepareComponents(solver);
     return false;
+  }
+
+  bool isOptimalAfter(PassEnd end) {
+    if (end == PassEnd::STALLED) ++stallSwitches;
+    if (!entering()) watchShift();
+    if (solver.shift() > solver.epsilon() || !provesOptimal(end)) return false;
+    solver.setBasisStatus(BasisStatus::OPTIMAL);
+    solver.solverStatus = SolverStatus::OPTIMAL;
+    return true;
+  }
+
+  /// A primal loop may find its ray from a point that is feasible only within its shifted bounds. That shows nothing of
+  /// the true problem, which may have no feasible point at all, so the dual loop settles feasibility first.
+  bool isUnprovenRay() {
+    if (solver.isDualLoop() || solver.basis().status != BasisStatus::UNBOUNDED) return false;
+    solver.unshift();
+    if (solver.hasNoViolation(tolerance() - solver.shift())) return false;
+    if (++unprovenRays > MAX_UNPROVEN_RAYS)
+      fail(solver, SolverStatus::ABORT_CYCLING, "XSOLVE14 Abort solving due to looping");
+    log(out, DvnOut::FULL, " --- ray found at a shifted point, shift: ", solver.shift(), '\n');
+    solver.solverStatus = SolverStatus::RUNNING;
+    return true;
   }
 
   void watchShift() {
@@ -166,6 +187,7 @@ private:
   std::optional<ScopedValue<double>> tightened;
   int stallSwitches = 0;
   int loopings = 0;
+  int unprovenRays = 0;
   double loopingTolerance = 1.0;
   int shiftCycles = 0;
   double bestShift = infinity;
