@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -103,6 +104,35 @@ TEST_P(Solving, CallsAnLpInfeasibleThatAlsoHasAnImprovingRay) {
     TestSolver solver(lp, GetParam());
     EXPECT_EQ(solver.solve(), INFEASIBLE) << "seed " << seed;
     EXPECT_TRUE(isCertified(solver)) << "seed " << seed;
+  }
+}
+
+TEST_P(Solving, ClaimsUnboundednessOnlyFromAFeasiblePoint) {
+  struct Case {
+    DvnLPBase<double> lp;
+    SolverStatus truth;
+  };
+  // Each has an improving ray, and a slack basis that violates a row; only the unbounded ones have a feasible point.
+  const Case cases[] = {
+      {makeLp(SENSE_MAX, {{1}, {0, -infinity}}, {{2, {1, 1}}, {-infinity, {1, 1}, 1}}), INFEASIBLE},
+      {makeLp(SENSE_MAX, {{1}, {0}}, {{3, {1, -1}}, {-infinity, {1, -1}, 1}}), INFEASIBLE},
+      {makeLp(SENSE_MIN, {{1, -infinity, 0}, {0, -infinity}}, {{1, {-1, 1}}, {-infinity, {-1, 1}, 0}}), INFEASIBLE},
+      {makeLp(SENSE_MAX, {{1}, {1}}, {{2, {1, -1}}}), UNBOUNDED},
+      {makeLp(SENSE_MIN, {{1, -infinity, 0}, {0}}, {{1, {-1, 1}}, {-infinity, {1, 1}, 5}}), UNBOUNDED},
+  };
+  for (int k = 0; k < std::ssize(cases); ++k) {
+    TestSolver solver(cases[k].lp, GetParam());
+    EXPECT_EQ(solver.solve(), cases[k].truth) << "case " << k;
+    EXPECT_TRUE(isCertified(solver)) << "case " << k;
+  }
+
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    const auto lp = randomLp(seed, LpKind::ANY, {6, 6, 0.5});
+    TestSolver solver(lp, GetParam());
+    if (solver.solve() != UNBOUNDED) continue;
+    DvnLPBase<double> withoutObjective = lp;
+    withoutObjective.setMaxObjective(DVectorBase<double>(lp.colCount()));
+    EXPECT_EQ(TestSolver(withoutObjective, dualByColumns).solve(), OPTIMAL) << "seed " << seed;
   }
 }
 
