@@ -151,9 +151,11 @@ private:
     if (entering()) return optimal;
 
     shiftCycles = 0;
+    if (optimal) return true;
+    // A pass that ends in the optimum counts as none, however many passes looped before it.
     if (loopings > MAX_LOOPINGS) fail(solver, SolverStatus::ABORT_CYCLING, "XSOLVE14 Abort solving due to looping");
-    if (!optimal) ++loopings;
-    return optimal;
+    ++loopings;
+    return false;
   }
 
   /// After a singular basis, once per solve: goes back to a regular one and admits less error from there on.
