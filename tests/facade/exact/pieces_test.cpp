@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <numeric>
+
 #include "dorvan/facade/exact/auxiliary.h"
 #include "dorvan/facade/exact/equalityform.h"
 #include "dorvan/facade/exact/farkasbox.h"
@@ -11,6 +13,7 @@
 #include "dorvan/ratiotest/fastrt.h"
 #include "tests/facade/exact/exactfacade.h"
 #include "tests/support/certificates.h"
+#include "tests/support/dice.h"
 #include "tests/support/lpbuilder.h"
 #include "tests/support/randomlp.h"
 
@@ -30,6 +33,26 @@ void setBasis(ExactWorkspace& work, Array<VarStatus> rows, Array<VarStatus> cols
   work.rows.status = std::move(rows);
   work.cols.status = std::move(cols);
   work.basisStored = true;
+}
+
+/// As many basic variables as rows, drawn at random, and the others at a limit that they have, or at 0.
+void setRandomBasis(ExactWorkspace& work, Dice& dice) {
+  const int m = work.rows.count();
+  const int n = work.cols.count();
+  std::vector<int> order(m + n);
+  std::iota(order.begin(), order.end(), 0);
+  for (int k = 1; k < m + n; ++k) std::swap(order[k], order[dice.between(0, k)]);
+  Array<VarStatus> statuses(m + n);
+  for (int k = 0; k < m + n; ++k) {
+    const int v = order[k];
+    const Variables& variables = v < m ? work.rows : work.cols;
+    const int i = v < m ? v : v - m;
+    const VarStatus atLimit[] = {variables.hasLower(i) ? ON_LOWER : ZERO, variables.hasUpper(i) ? ON_UPPER : ZERO,
+                                 variables.isFixed(i) ? FIXED : ZERO};
+    statuses[v] = k < m ? BASIC : atLimit[dice.between(0, 2)];
+  }
+  setBasis(work, Array<VarStatus>(statuses.begin(), statuses.begin() + m),
+           Array<VarStatus>(statuses.begin() + m, statuses.end()));
 }
 
 TEST(RecoveryLadder, TriesEveryRemedyInOrderAndTakesThemBack) {
@@ -131,6 +154,50 @@ TEST(ExactBasicSolution, JumpsOnRequestAndStopsInTime) {
   EXPECT_THAT(sol.reducedCosts.values(), ElementsAre(0, -2));
 }
 
+/// Hands each of 2000 random bases of random LPs to `check`, with the workspace, the exact basic solution and the
+/// verdict on it, unless the basis is singular. The setting ratfacjump makes every basic solution come out.
+template <class Check>
+void forRandomBases(Check check) {
+  for (unsigned seed = 0; seed < 200; ++seed) {
+    const RationalLp lp(randomLp(seed));
+    ExactFacade facade(lp, "bool:ratfacjump=true");
+    ExactWorkspace work(facade);
+    Dice dice(seed);
+    for (int trial = 0; trial < 10 && !testing::Test::HasFailure(); ++trial) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial);
+      setRandomBasis(work, dice);
+      ExactSolution sol;
+      const BasicSolutionResult result = computeExactBasicSolution(work, sol);
+      facade.takeOutput();
+      if (result != BasicSolutionResult::ERROR) check(lp, work, sol, result == BasicSolutionResult::OPTIMAL, dice);
+      facade.takeOutput();
+    }
+  }
+}
+
+TEST(ExactBasicSolution, CallsABasisOptimalExactlyWhenItsBasicSolutionIs) {
+  int optimal = 0;
+  forRandomBases([&](const RationalLp& lp, ExactWorkspace& work, const ExactSolution& sol, bool isOptimalBasis, Dice&) {
+    ASSERT_TRUE(sol.primalValid && sol.dualValid);
+    // It is the basic solution: the nonbasic variables at their limits, the basic ones without multipliers.
+    const DVectorBase<Rational> multipliers[] = {sol.dualValues, reducedCostsOf(lp, sol.dualValues)};
+    const DVectorBase<Rational> values[] = {activitiesOf(lp, sol.primalValues), sol.primalValues};
+    for (const Variables* variables : {&work.rows, &work.cols}) {
+      const int kind = variables->areRows() ? 0 : 1;
+      for (int k = 0; k < variables->count(); ++k) {
+        if (const Rational* held = variables->heldValue(k))
+          EXPECT_EQ(values[kind][k], *held);
+        else
+          EXPECT_EQ(multipliers[kind][k], 0);
+      }
+    }
+    const bool isExactOptimum = isOptimal(lp, sol.primalValues, sol.slackValues, sol.dualValues, sol.reducedCosts, 0.0);
+    EXPECT_EQ(isOptimalBasis, isExactOptimum);
+    optimal += isExactOptimum;
+  });
+  EXPECT_GT(optimal, 100);
+}
+
 TEST(Reconstruction, AcceptsNothingButAnOptimum) {
   const Rational x = fraction(5, 8), y = fraction(1, 8), quarter = fraction(1, 4), noise = 1e-20;
   const struct {
@@ -162,6 +229,30 @@ TEST(Reconstruction, AcceptsNothingButAnOptimum) {
     EXPECT_EQ(sol.primalValues[0], accepted ? c.x : c.x + noise);
     EXPECT_EQ(work.basisStored, c.row0 != BASIC);
   }
+}
+
+TEST(Reconstruction, RecoversAnExactOptimumFromANearbyPointAndAcceptsNothingButOptima) {
+  int recovered = 0;
+  forRandomBases(
+      [&](const RationalLp& lp, ExactWorkspace& work, const ExactSolution& basic, bool isOptimalBasis, Dice& dice) {
+        // Noise on what the refinement would not know exactly: the basic values and the dual values.
+        ExactSolution sol = basic;
+        const Rational noise = dice.chance(0.5) ? Rational(1e-20) : Rational(1e-3);
+        for (int j = 0; j < work.cols.count(); ++j)
+          if (work.cols.status[j] == BASIC) sol.primalValues[j] += dice.sign() * noise;
+        for (int i = 0; i < work.rows.count(); ++i) sol.dualValues[i] += dice.sign() * noise;
+
+        const bool accepted = reconstructRationalSolution(work, sol, 1);
+        if (accepted)
+          EXPECT_TRUE(isOptimal(lp, sol.primalValues, sol.slackValues, sol.dualValues, sol.reducedCosts, 0.0));
+        if (isOptimalBasis && noise < 1e-10) {
+          EXPECT_TRUE(accepted);
+          EXPECT_TRUE(std::ranges::equal(sol.primalValues, basic.primalValues) &&
+                      std::ranges::equal(sol.dualValues, basic.dualValues));
+          recovered += accepted;
+        }
+      });
+  EXPECT_GT(recovered, 50);
 }
 
 TEST(Lifting, LiftsAgainWhatIsStillExtremeAndNoticesWhatProjectionLoses) {
@@ -230,6 +321,54 @@ TEST(FarkasBox, SaysExactlyWhatARayProves) {
     computeFarkasBox(work, sol, &transformed);
     EXPECT_EQ(facade.takeOutput(), output);
   }
+}
+
+/// The LP, solved exactly, once every component is confined to less than `radius` in magnitude.
+SolverStatus solveWithinBox(RationalLp lp, const Rational& radius) {
+  const Rational inside = radius * Rational(0.999999);
+  for (int j = 0; j < lp.colCount(); ++j) {
+    const Rational lower = std::max(lp.lowerAt(j), Rational(-inside));
+    const Rational upper = std::min(lp.upperAt(j), inside);
+    if (lower <= upper)
+      lp.setBoundsAt(j, lower, upper);
+    else
+      lp.setBoundsAt(j, 1, 0);
+  }
+  return ExactFacade(lp).solveProblem();
+}
+
+TEST(FarkasBox, ClaimsNothingThatAnExactSolveRefutes) {
+  const std::string verified = "Farkas infeasibility proof verified exactly.";
+  const std::string box = "Computed Farkas box: provably no feasible solutions with components less than ";
+  int claims = 0;
+  for (unsigned seed = 0; seed < 100; ++seed) {
+    const RationalLp lp(randomLp(seed, seed % 2 ? LpKind::INFEASIBLE : LpKind::ANY));
+    Dice dice(seed);
+    for (int trial = 0; trial < 10 && lp.rowCount() > 0; ++trial) {
+      ExactFacade facade(lp);
+      ExactWorkspace work(facade);
+      ExactSolution sol;
+      sol.dualFarkasRay.setDimension(lp.rowCount());
+      for (Rational& y : sol.dualFarkasRay) y = dice.between(-2, 2);
+      computeFarkasBox(work, sol);
+      const std::string output = facade.takeOutput();
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", trial " << trial << ": " << output);
+
+      if (output.starts_with(verified)) {
+        EXPECT_EQ(ExactFacade(lp).solveProblem(), SolverStatus::INFEASIBLE);
+        if (output.ends_with("(1)\n")) EXPECT_TRUE(isFarkasProof(lp, sol.dualFarkasRay, 0.0));
+        ++claims;
+      } else if (output.starts_with(box)) {
+        Rational radius;
+        ASSERT_TRUE(parseRationalText(output.substr(box.size(), output.find(' ', box.size()) - box.size()), radius));
+        EXPECT_EQ(solveWithinBox(lp, radius), SolverStatus::INFEASIBLE);
+        ++claims;
+      } else {
+        EXPECT_FALSE(isFarkasProof(lp, sol.dualFarkasRay, 0.0));
+      }
+    }
+  }
+  EXPECT_GT(claims, 100);
 }
 
 }  // namespace
