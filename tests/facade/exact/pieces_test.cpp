@@ -243,8 +243,9 @@ TEST(Reconstruction, RecoversAnExactOptimumFromANearbyPointAndAcceptsNothingButO
         for (int i = 0; i < work.rows.count(); ++i) sol.dualValues[i] += dice.sign() * noise;
 
         const bool accepted = reconstructRationalSolution(work, sol, 1);
-        if (accepted)
+        if (accepted) {
           EXPECT_TRUE(isOptimal(lp, sol.primalValues, sol.slackValues, sol.dualValues, sol.reducedCosts, 0.0));
+        }
         if (isOptimalBasis && noise < 1e-10) {
           EXPECT_TRUE(accepted);
           EXPECT_TRUE(std::ranges::equal(sol.primalValues, basic.primalValues) &&
@@ -356,7 +357,9 @@ TEST(FarkasBox, ClaimsNothingThatAnExactSolveRefutes) {
 
       if (output.starts_with(verified)) {
         EXPECT_EQ(ExactFacade(lp).solveProblem(), SolverStatus::INFEASIBLE);
-        if (output.ends_with("(1)\n")) EXPECT_TRUE(isFarkasProof(lp, sol.dualFarkasRay, 0.0));
+        if (output.ends_with("(1)\n")) {
+          EXPECT_TRUE(isFarkasProof(lp, sol.dualFarkasRay, 0.0));
+        }
         ++claims;
       } else if (output.starts_with(box)) {
         Rational radius;
