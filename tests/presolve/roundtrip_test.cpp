@@ -338,6 +338,14 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
       {"a free singleton in a row that is an equation only up to the tolerance",
        makeLp(SENSE_MAX, {{1, -inf, inf}, {0, 0, 2000}, {0, 0, 1}},
               {{1000, {0.001, 1}, 1000.001}, {1000, {0, 1, -1}}})},
+      {"a singleton row whose sides are closer than the tolerance, binding at its lhs",
+       makeLp(SENSE_MIN, {{1, -1, 1}}, {{1e-7, {0.001}, 5e-7}})},
+      {"a singleton row whose sides are closer than the tolerance, binding at its rhs",
+       makeLp(SENSE_MIN, {{-1, -1, 1}}, {{1e-7, {0.001}, 5e-7}})},
+      {"a singleton row whose sides are closer than the tolerance, binding at its rhs through a negative entry",
+       makeLp(SENSE_MAX, {{-1, -1, 1}}, {{5e-7, {-0.001}, 1e-6}})},
+      {"a row forcing at its rhs, with its lhs closer than the tolerance",
+       makeLp(SENSE_MIN, {{-1, 0, 1}, {-2, 0, 1}}, {{-5e-7, {0.001, 0.001}, 0}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;

@@ -14,7 +14,7 @@ public:
       : CopyableStep("ForceConstraint", lp),
         row(i),
         side(forcingSide == End::LOWER ? lp.lhsAt(i) : lp.rhsAt(i)),
-        lhs(lp.lhsAt(i)) {
+        atLhs(forcingSide == End::LOWER || lp.lhsAt(i) == lp.rhsAt(i)) {
     columns.reserve(lp.rowVector(i).size());
     for (const Entry& entry : lp.rowVector(i)) {
       const Interval bounds = boundsOf(lp, entry.index);
@@ -36,7 +36,7 @@ public:
     sol.r[entering->index] = 0.0;
     sol.colStatus[entering->index] = VarStatus::BASIC;
     sol.y[row] = dual;
-    sol.rowStatus[row] = onLowerIf(isAt(side, lhs));
+    sol.rowStatus[row] = onLowerIf(atLhs);
   }
 
 private:
@@ -70,7 +70,8 @@ private:
 
   int row;
   double side;
-  double lhs;
+  /// The side that forces is known, even where the other one lies closer than any tolerance could tell apart.
+  bool atLhs;
   Array<Column> columns;
 };
 

@@ -32,13 +32,21 @@ public:
     }
     status = statusWithinOldBounds(status, sol.x[col], sol.r[col]);
     if (status == VarStatus::BASIC) {
-      sol.rowStatus[row] = onLowerIf(isAt(sol.s[row], sides.lower));
       sol.y[row] = sol.r[col] / coefficient;
+      sol.rowStatus[row] = bindingSide(sol.s[row], sol.y[row]);
       sol.r[col] = 0.0;
     }
   }
 
 private:
+  /// The side that holds the row's activity. Sides closer together than the tolerance cannot be told apart by the
+  /// activity; then the sign of the dual value tells, which is >= 0 at a lhs that binds.
+  VarStatus bindingSide(double activity, double dual) const {
+    const bool atLhs = isAt(activity, sides.lower);
+    if (atLhs && sides.lower != sides.upper && isAt(activity, sides.upper)) return onLowerIf(dual >= 0.0);
+    return onLowerIf(atLhs);
+  }
+
   /// The status of a nonbasic column once it has its old bounds back; BASIC if those cannot hold it.
   VarStatus statusWithinOldBounds(VarStatus status, double x, double r) const {
     switch (status) {
