@@ -61,6 +61,7 @@ struct Variable {
   std::string name;
   VarStatus status;
   double lower, upper, value, dual;
+  bool maximizes;
 
   bool namesAnExistingLimit() const {
     switch (status) {
@@ -75,6 +76,19 @@ struct Variable {
     if (status == VarStatus::BASIC) return std::abs(dual) <= 1e-6;
     return relEqual(value, status == VarStatus::ZERO ? 0 : status == VarStatus::ON_UPPER ? upper : lower, 1e-6);
   }
+
+  /// The dual value pushes against the limit that the status names, as the facade's verification demands: a sign
+  /// that a narrow range hides from the values alone. A solver takes either limit of an equation as FIXED.
+  bool pressesOnItsLimit() const {
+    if (lower == upper) return true;
+    const double pressure = maximizes ? -dual : dual;  // >= 0 at a lower limit that binds
+    switch (status) {
+      case VarStatus::ON_LOWER: return pressure >= -1e-6;
+      case VarStatus::ON_UPPER: return pressure <= 1e-6;
+      case VarStatus::ZERO: return std::abs(pressure) <= 1e-6;
+      default: return true;
+    }
+  }
 };
 
 std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
@@ -82,10 +96,10 @@ std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
   all.reserve(lp.colCount() + lp.rowCount());
   for (int j = 0; j < lp.colCount(); ++j)
     all.push_back({"column " + std::to_string(j), sm.postsolvedColStatus(j), lp.lowerAt(j), lp.upperAt(j),
-                   sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j]});
+                   sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j], lp.sense() == SENSE_MAX});
   for (int i = 0; i < lp.rowCount(); ++i)
     all.push_back({"row " + std::to_string(i), sm.postsolvedRowStatus(i), lp.lhsAt(i), lp.rhsAt(i),
-                   sm.postsolvedSlacks()[i], sm.postsolvedDual()[i]});
+                   sm.postsolvedSlacks()[i], sm.postsolvedDual()[i], lp.sense() == SENSE_MAX});
   return all;
 }
 
@@ -266,8 +280,9 @@ private:
     const int surplus = surplusOfBasis(lp);
     if (surplus < 0 || (surplus > 0 && !tightened)) return AssertionFailure() << "the basis is off by " << surplus;
     for (const Variable& v : variablesOf(lp, presolver))
-      if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !v.agreesWithStatus()))
-        return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " with the dual " << v.dual;
+      if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !(v.agreesWithStatus() && v.pressesOnItsLimit())))
+        return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " in [" << v.lower << ", "
+                                  << v.upper << "] with the dual " << v.dual;
     return surplus == 0 ? basisReproduces(lp, presolver, optimal) : AssertionSuccess();
   }
 };
@@ -346,6 +361,14 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MAX, {{-1, -1, 1}}, {{5e-7, {-0.001}, 1e-6}})},
       {"a row forcing at its rhs, with its lhs closer than the tolerance",
        makeLp(SENSE_MIN, {{-1, 0, 1}, {-2, 0, 1}}, {{-5e-7, {0.001, 0.001}, 0}})},
+      {"a free singleton held at the lhs of a row whose sides lie closer than the tolerance, which binds at its rhs",
+       makeLp(SENSE_MIN, {{-1, -inf, inf}, {1}, {0}}, {{1, {1, 1}, 1 + 1e-7}, {-inf, {0, 1, 1}, 5}})},
+      {"the same when maximizing",
+       makeLp(SENSE_MAX, {{1, -inf, inf}, {-1}, {0}}, {{1, {1, 1}, 1 + 1e-7}, {-inf, {0, 1, 1}, 5}})},
+      {"a doubleton row whose sides lie closer than the tolerance, which binds at the other side once the bounds "
+       "return",
+       makeLp(SENSE_MIN, {{-1, -inf, inf}, {1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
+      {"the same when maximizing", makeLp(SENSE_MAX, {{1, -inf, inf}, {-1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
