@@ -369,6 +369,10 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        "return",
        makeLp(SENSE_MIN, {{-1, -inf, inf}, {1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
       {"the same when maximizing", makeLp(SENSE_MAX, {{1, -inf, inf}, {-1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
+      {"a column of no cost whose large entry in a basic row magnifies the tolerance on its value",
+       makeLp(SENSE_MIN, {{0, 0, 10}, {-1}, {-1}}, {{10, {1e6, 1, 1}}, {-inf, {0, 1, 2}, 9.5}})},
+      {"a column of no cost whose large negative entry in a basic row magnifies the tolerance on its value",
+       makeLp(SENSE_MIN, {{0, -10, 0}, {-1}, {-1}}, {{10, {-1e6, 1, 1}, 1e6}, {-inf, {0, 1, 2}, 9.5}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;

@@ -59,11 +59,15 @@ private:
     const Interval room{sides.hasLower() ? gap(sides.lower, activity) : -infinity,
                         sides.hasUpper() ? gap(sides.upper, activity) : infinity};
     const Interval exact = room / coefficient;
-    const Interval allowed{snapped(exact.lower), snapped(exact.upper)};
+    // Rounding a value to 0 must not move the row's activity beyond the tolerance, which a large coefficient would.
+    const auto cleaned = [&](double value) {
+      return std::abs(coefficient * value) <= postsolveTolerance ? snapped(value) : value;
+    };
+    const Interval allowed{cleaned(exact.lower), cleaned(exact.upper)};
 
-    if (bounds.hasLower() && relGreaterEqual(bounds.lower, allowed.lower, postsolveTolerance)) {
+    if (bounds.hasLower() && rowAccepts(activity, bounds.lower, true)) {
       putOnBound(sol, true);
-    } else if (bounds.hasUpper() && relLessEqual(bounds.upper, allowed.upper, postsolveTolerance)) {
+    } else if (bounds.hasUpper() && rowAccepts(activity, bounds.upper, false)) {
       putOnBound(sol, false);
     } else {
       if (!allowed.hasLower() && !allowed.hasUpper()) throwShouldNeverHappen("XMAISM03");
@@ -71,6 +75,14 @@ private:
       sol.colStatus[col] = VarStatus::BASIC;
       sol.rowStatus[row] = onLowerIf(allowed.hasLower() == (coefficient > 0.0));
     }
+  }
+
+  /// Whether the row, with `activity` from the other columns, still meets the side that limits the column's move
+  /// away from `bound`. It is judged on the row's scale, where the tolerance does not grow with the coefficient.
+  bool rowAccepts(double activity, double bound, bool isLower) const {
+    const double total = activity + coefficient * bound;
+    if ((coefficient > 0.0) == isLower) return relGreaterEqual(total, sides.lower, postsolveTolerance);
+    return relLessEqual(total, sides.upper, postsolveTolerance);
   }
 
   int col;
