@@ -219,7 +219,8 @@ protected:
   /// basis is judged. `reduced` is the copy of `lp` to work on.
   AssertionResult holds(const LP& lp, LP& reduced, bool retainBounds, int iterationLimit = -1) {
     const Answer truth(lp);
-    const DvnSimplifier::Outcome outcome = presolver.simplify(reduced, 1e-16, 1e-6, 1e-6, retainBounds);
+    const DvnSimplifier::Outcome outcome =
+        presolver.simplify(reduced, 1e-16, presolveTolerance, presolveTolerance, retainBounds);
     if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
       // The other verdicts mean only that no optimum exists; INFEASIBLE also denies a feasible point.
       if (truth.isOptimal() || (outcome == DvnSimplifier::INFEASIBLE && truth.status == SolverStatus::UNBOUNDED))
@@ -248,6 +249,8 @@ protected:
   }
 
   DvnMainSM presolver{Timer::NO_TIMING};
+  /// The feasibility and optimality tolerance of presolving; the checks keep theirs.
+  double presolveTolerance = 1e-6;
   std::set<std::string> stepsSeen;
 
 private:
@@ -379,6 +382,21 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
 
   LP reduced = makeLp(SENSE_MIN, {{1, -ieee, ieee}}, {{2, {1}, ieee}});
   EXPECT_TRUE(holds(makeLp(SENSE_MIN, {{1, -inf, inf}}, {{2, {1}, inf}}), reduced, false)) << "IEEE infinities";
+}
+
+// Bounds that lie closer together than the fixed tolerance by which postsolving judges values still differ for a
+// presolve with tighter tolerances.
+TEST_F(RoundTrip, HoldsUnderTighterTolerancesThanPostsolving) {
+  presolveTolerance = 1e-9;
+  const struct {
+    const char* trap;
+    LP lp;
+  } cases[] = {
+      {"a forcing row over a column whose bounds lie closer than the postsolve tolerance",
+       makeLp(SENSE_MIN, {{-1, 0, 5e-7}, {1, 0, 1}, {1, -10, 10}}, {{1 + 5e-7, {1, 1}}, {-5, {1, 0, 1}}})},
+  };
+  for (const auto& [trap, lp] : cases)
+    for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
 }
 
 // A row's objective multiplies minus its activity, so it can be folded into the columns' objective.
