@@ -28,11 +28,11 @@ public:
     switch (sol.rowStatus[row]) {
       case VarStatus::ON_LOWER:
         if (coefficient == 0.0) throwShouldNeverHappen("XMAISM01");
-        putOnBound(sol, coefficient < 0.0);
+        putOnReachingBound(sol, coefficient < 0.0);
         break;
       case VarStatus::ON_UPPER:
         if (coefficient == 0.0) throwShouldNeverHappen("XMAISM02");
-        putOnBound(sol, coefficient > 0.0);
+        putOnReachingBound(sol, coefficient > 0.0);
         break;
       case VarStatus::FIXED:
         sol.x[col] = bounds.lower;
@@ -51,6 +51,15 @@ private:
   void putOnBound(PostsolveSolution& sol, bool lower) const {
     sol.x[col] = lower ? bounds.lower : bounds.upper;
     sol.colStatus[col] = statusWithin(bounds, onLowerIf(lower));
+  }
+
+  /// A side is reached with the column at the bound that gives the row the least. A side that an entry too small to
+  /// count left as it was is reached without the column, and that bound may be infinite: then any other will do.
+  void putOnReachingBound(PostsolveSolution& sol, bool lower) const {
+    if (lower ? bounds.hasLower() : bounds.hasUpper()) return putOnBound(sol, lower);
+    if (lower ? bounds.hasUpper() : bounds.hasLower()) return putOnBound(sol, !lower);
+    sol.x[col] = 0.0;
+    sol.colStatus[col] = VarStatus::ZERO;
   }
 
   /// The column rests on a bound if the row allows that. Otherwise it is basic and the row rests on a side.
