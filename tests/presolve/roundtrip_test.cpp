@@ -61,6 +61,7 @@ struct Variable {
   std::string name;
   VarStatus status;
   double lower, upper, value, dual;
+  bool maximizes;
 
   bool namesAnExistingLimit() const {
     switch (status) {
@@ -75,6 +76,19 @@ struct Variable {
     if (status == VarStatus::BASIC) return std::abs(dual) <= 1e-6;
     return relEqual(value, status == VarStatus::ZERO ? 0 : status == VarStatus::ON_UPPER ? upper : lower, 1e-6);
   }
+
+  /// The dual value pushes against the limit that the status names, as the facade's verification demands: a sign
+  /// that a narrow range hides from the values alone. A solver takes either limit of an equation as FIXED.
+  bool pressesOnItsLimit() const {
+    if (lower == upper) return true;
+    const double pressure = maximizes ? -dual : dual;  // >= 0 at a lower limit that binds
+    switch (status) {
+      case VarStatus::ON_LOWER: return pressure >= -1e-6;
+      case VarStatus::ON_UPPER: return pressure <= 1e-6;
+      case VarStatus::ZERO: return std::abs(pressure) <= 1e-6;
+      default: return true;
+    }
+  }
 };
 
 std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
@@ -82,10 +96,10 @@ std::vector<Variable> variablesOf(const LP& lp, const DvnSimplifier& sm) {
   all.reserve(lp.colCount() + lp.rowCount());
   for (int j = 0; j < lp.colCount(); ++j)
     all.push_back({"column " + std::to_string(j), sm.postsolvedColStatus(j), lp.lowerAt(j), lp.upperAt(j),
-                   sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j]});
+                   sm.postsolvedPrimal()[j], sm.postsolvedRedCosts()[j], lp.sense() == SENSE_MAX});
   for (int i = 0; i < lp.rowCount(); ++i)
     all.push_back({"row " + std::to_string(i), sm.postsolvedRowStatus(i), lp.lhsAt(i), lp.rhsAt(i),
-                   sm.postsolvedSlacks()[i], sm.postsolvedDual()[i]});
+                   sm.postsolvedSlacks()[i], sm.postsolvedDual()[i], lp.sense() == SENSE_MAX});
   return all;
 }
 
@@ -205,7 +219,8 @@ protected:
   /// basis is judged. `reduced` is the copy of `lp` to work on.
   AssertionResult holds(const LP& lp, LP& reduced, bool retainBounds, int iterationLimit = -1) {
     const Answer truth(lp);
-    const DvnSimplifier::Outcome outcome = presolver.simplify(reduced, 1e-16, 1e-6, 1e-6, retainBounds);
+    const DvnSimplifier::Outcome outcome =
+        presolver.simplify(reduced, 1e-16, presolveTolerance, presolveTolerance, retainBounds);
     if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
       // The other verdicts mean only that no optimum exists; INFEASIBLE also denies a feasible point.
       if (truth.isOptimal() || (outcome == DvnSimplifier::INFEASIBLE && truth.status == SolverStatus::UNBOUNDED))
@@ -234,6 +249,8 @@ protected:
   }
 
   DvnMainSM presolver{Timer::NO_TIMING};
+  /// The feasibility and optimality tolerance of presolving; the checks keep theirs.
+  double presolveTolerance = 1e-6;
   std::set<std::string> stepsSeen;
 
 private:
@@ -266,8 +283,9 @@ private:
     const int surplus = surplusOfBasis(lp);
     if (surplus < 0 || (surplus > 0 && !tightened)) return AssertionFailure() << "the basis is off by " << surplus;
     for (const Variable& v : variablesOf(lp, presolver))
-      if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !v.agreesWithStatus()))
-        return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " with the dual " << v.dual;
+      if (!v.namesAnExistingLimit() || (optimal && surplus == 0 && !(v.agreesWithStatus() && v.pressesOnItsLimit())))
+        return AssertionFailure() << v.name << " is " << v.status << " at " << v.value << " in [" << v.lower << ", "
+                                  << v.upper << "] with the dual " << v.dual;
     return surplus == 0 ? basisReproduces(lp, presolver, optimal) : AssertionSuccess();
   }
 };
@@ -346,12 +364,42 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MAX, {{-1, -1, 1}}, {{5e-7, {-0.001}, 1e-6}})},
       {"a row forcing at its rhs, with its lhs closer than the tolerance",
        makeLp(SENSE_MIN, {{-1, 0, 1}, {-2, 0, 1}}, {{-5e-7, {0.001, 0.001}, 0}})},
+      {"a free singleton held at the lhs of a row whose sides lie closer than the tolerance, which binds at its rhs",
+       makeLp(SENSE_MIN, {{-1, -inf, inf}, {1}, {0}}, {{1, {1, 1}, 1 + 1e-7}, {-inf, {0, 1, 1}, 5}})},
+      {"the same when maximizing",
+       makeLp(SENSE_MAX, {{1, -inf, inf}, {-1}, {0}}, {{1, {1, 1}, 1 + 1e-7}, {-inf, {0, 1, 1}, 5}})},
+      {"a doubleton row whose sides lie closer than the tolerance, binding at its other side once bounds return",
+       makeLp(SENSE_MIN, {{-1, -inf, inf}, {1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
+      {"the same when maximizing", makeLp(SENSE_MAX, {{1, -inf, inf}, {-1, 0, 5}}, {{1, {1, 1}, 1 + 1e-7}})},
+      {"a column of no cost with an entry too small to count, in a row at its lhs",
+       makeLp(SENSE_MIN, {{0, 0, inf}, {1}}, {{1, {1e-17, 1}, 5}})},
+      {"the same at its rhs", makeLp(SENSE_MIN, {{0, -inf, 0}, {-1, 0, 10}}, {{1, {1e-17, 1}, 5}})},
+      {"the same with a free column", makeLp(SENSE_MAX, {{0, -inf, inf}, {1}}, {{1, {-1e-17, 1}, 5}})},
+      {"a column of no cost whose large entry in a basic row magnifies the tolerance on its value",
+       makeLp(SENSE_MIN, {{0, 0, 10}, {-1}, {-1}}, {{10, {1e6, 1, 1}}, {-inf, {0, 1, 2}, 9.5}})},
+      {"a column of no cost whose large negative entry in a basic row magnifies the tolerance on its value",
+       makeLp(SENSE_MIN, {{0, -10, 0}, {-1}, {-1}}, {{10, {-1e6, 1, 1}, 1e6}, {-inf, {0, 1, 2}, 9.5}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
 
   LP reduced = makeLp(SENSE_MIN, {{1, -ieee, ieee}}, {{2, {1}, ieee}});
   EXPECT_TRUE(holds(makeLp(SENSE_MIN, {{1, -inf, inf}}, {{2, {1}, inf}}), reduced, false)) << "IEEE infinities";
+}
+
+// Bounds that lie closer together than the fixed tolerance by which postsolving judges values still differ for a
+// presolve with tighter tolerances.
+TEST_F(RoundTrip, HoldsUnderTighterTolerancesThanPostsolving) {
+  presolveTolerance = 1e-9;
+  const struct {
+    const char* trap;
+    LP lp;
+  } cases[] = {
+      {"a forcing row over a column whose bounds lie closer than the postsolve tolerance",
+       makeLp(SENSE_MIN, {{-1, 0, 5e-7}, {1, 0, 1}, {1, -10, 10}}, {{1 + 5e-7, {1, 1}}, {-5, {1, 0, 1}}})},
+  };
+  for (const auto& [trap, lp] : cases)
+    for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
 }
 
 // A row's objective multiplies minus its activity, so it can be folded into the columns' objective.

@@ -13,7 +13,8 @@ using namespace presolve;
 
 class DvnMainSM::MultiAggregationPS final : public CopyableStep<MultiAggregationPS, SubstitutionStep> {
 public:
-  MultiAggregationPS(const LP& lp, int i, int j, double side) : CopyableStep("MultiAggregation", lp, i, j, side) {}
+  MultiAggregationPS(const LP& lp, int i, int j, double side)
+      : CopyableStep("MultiAggregation", lp, i, j, side, false) {}
 };
 
 namespace {

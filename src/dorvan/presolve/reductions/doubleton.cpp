@@ -35,6 +35,8 @@ public:
 
     const double shift = sol.r[otherCol] / otherCoefficient;
     sol.y[row] += shift;
+    // A row held as an equation between sides that differ binds at the one that its dual value presses on.
+    if (sol.rowStatus[row] != VarStatus::FIXED) sol.rowStatus[row] = onLowerIf(sol.y[row] >= 0.0);
     sol.r[col] = -shift * coefficient;
     sol.r[otherCol] = 0.0;
     otherStatus = VarStatus::BASIC;

@@ -18,7 +18,8 @@ public:
     columns.reserve(lp.rowVector(i).size());
     for (const Entry& entry : lp.rowVector(i)) {
       const Interval bounds = boundsOf(lp, entry.index);
-      columns.push_back({entry.value, bounds, entry.index, relNotEqual(bounds.lower, bounds.upper, feastol)});
+      columns.push_back({entry.value, entry.index, relNotEqual(bounds.lower, bounds.upper, feastol),
+                         (entry.value > 0.0) == (forcingSide == End::LOWER)});
     }
   }
 
@@ -42,9 +43,10 @@ public:
 private:
   struct Column {
     double coefficient;
-    Interval bounds;
     int index;
     bool boundsDiffer;  ///< if not, the column counted as fixed already, and an earlier step decides its status
+    /// The bound that the row fixed the column at; bounds closer than the postsolve tolerance cannot tell.
+    bool atUpper;
   };
 
   /// Names the bound at which each column sits, and returns the one whose reduced cost objects most, if any does.
@@ -55,10 +57,8 @@ private:
       const int j = column.index;
       if (sol.colStatus[j] != VarStatus::FIXED || !column.boundsDiffer) continue;
 
-      const bool atLower = isAt(sol.x[j], column.bounds.lower);
-      sol.colStatus[j] = onLowerIf(atLower);
-      const bool wrongSign = (atLower && sol.r[j] < -postsolveTolerance) ||
-                             (isAt(sol.x[j], column.bounds.upper) && sol.r[j] > postsolveTolerance);
+      sol.colStatus[j] = onLowerIf(!column.atUpper);
+      const bool wrongSign = column.atUpper ? sol.r[j] > postsolveTolerance : sol.r[j] < -postsolveTolerance;
       const double ratio = std::abs(sol.r[j] / column.coefficient);
       if (wrongSign && ratio > worstRatio) {
         worst = &column;

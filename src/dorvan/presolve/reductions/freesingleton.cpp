@@ -11,7 +11,8 @@ using namespace presolve;
 
 class DvnMainSM::FreeColSingletonPS final : public CopyableStep<FreeColSingletonPS, SubstitutionStep> {
 public:
-  FreeColSingletonPS(const LP& lp, int i, int j, double side) : CopyableStep("FreeColSingleton", lp, i, j, side) {}
+  FreeColSingletonPS(const LP& lp, int i, int j, double side, bool heldAsEquation)
+      : CopyableStep("FreeColSingleton", lp, i, j, side, heldAsEquation) {}
 };
 
 DvnSimplifier::Outcome DvnMainSM::removeFreeColSingleton(LP& lp, int j, Counts& counts) {
@@ -19,7 +20,8 @@ DvnSimplifier::Outcome DvnMainSM::removeFreeColSingleton(LP& lp, int j, Counts& 
   const int i = entry.index;
 
   double side = lp.lhsAt(i);
-  if (!isEquationFor(lp, i, entry.value, feasibilityTolerance)) {
+  const bool heldAsEquation = isEquationFor(lp, i, entry.value, feasibilityTolerance);
+  if (!heldAsEquation) {
     if (isFreeRow(lp, i)) return SUCCESS;
     const double gainPerActivity = zeroIfTiny(lp.maxObjectiveAt(j) / entry.value);
     if (gainPerActivity > 0.0 || (gainPerActivity == 0.0 && !hasLhs(lp, i))) side = lp.rhsAt(i);
@@ -29,7 +31,7 @@ DvnSimplifier::Outcome DvnMainSM::removeFreeColSingleton(LP& lp, int j, Counts& 
     }
   }
 
-  history.record<FreeColSingletonPS>(lp, i, j, side);
+  history.record<FreeColSingletonPS>(lp, i, j, side, heldAsEquation);
   eliminateThroughRow(lp, i, j, side, counts);
   ++stepCounts[FREE_COL_SINGLETONS];
   return SUCCESS;

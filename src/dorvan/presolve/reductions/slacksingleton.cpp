@@ -28,11 +28,11 @@ public:
     switch (sol.rowStatus[row]) {
       case VarStatus::ON_LOWER:
         if (coefficient == 0.0) throwShouldNeverHappen("XMAISM01");
-        putOnBound(sol, coefficient < 0.0);
+        putOnReachingBound(sol, coefficient < 0.0);
         break;
       case VarStatus::ON_UPPER:
         if (coefficient == 0.0) throwShouldNeverHappen("XMAISM02");
-        putOnBound(sol, coefficient > 0.0);
+        putOnReachingBound(sol, coefficient > 0.0);
         break;
       case VarStatus::FIXED:
         sol.x[col] = bounds.lower;
@@ -53,17 +53,30 @@ private:
     sol.colStatus[col] = statusWithin(bounds, onLowerIf(lower));
   }
 
+  /// A side is reached with the column at the bound that gives the row the least. A side that an entry too small to
+  /// count left as it was is reached without the column, and that bound may be infinite: then any other will do.
+  void putOnReachingBound(PostsolveSolution& sol, bool lower) const {
+    if (lower ? bounds.hasLower() : bounds.hasUpper()) return putOnBound(sol, lower);
+    if (lower ? bounds.hasUpper() : bounds.hasLower()) return putOnBound(sol, !lower);
+    sol.x[col] = 0.0;
+    sol.colStatus[col] = VarStatus::ZERO;
+  }
+
   /// The column rests on a bound if the row allows that. Otherwise it is basic and the row rests on a side.
   void placeInSlackRow(PostsolveSolution& sol) const {
     const double activity = sol.s[row];
     const Interval room{sides.hasLower() ? gap(sides.lower, activity) : -infinity,
                         sides.hasUpper() ? gap(sides.upper, activity) : infinity};
     const Interval exact = room / coefficient;
-    const Interval allowed{snapped(exact.lower), snapped(exact.upper)};
+    // Rounding a value to 0 must not move the row's activity beyond the tolerance, which a large coefficient would.
+    const auto cleaned = [&](double value) {
+      return std::abs(coefficient * value) <= postsolveTolerance ? snapped(value) : value;
+    };
+    const Interval allowed{cleaned(exact.lower), cleaned(exact.upper)};
 
-    if (bounds.hasLower() && relGreaterEqual(bounds.lower, allowed.lower, postsolveTolerance)) {
+    if (bounds.hasLower() && rowAccepts(activity, bounds.lower, true)) {
       putOnBound(sol, true);
-    } else if (bounds.hasUpper() && relLessEqual(bounds.upper, allowed.upper, postsolveTolerance)) {
+    } else if (bounds.hasUpper() && rowAccepts(activity, bounds.upper, false)) {
       putOnBound(sol, false);
     } else {
       if (!allowed.hasLower() && !allowed.hasUpper()) throwShouldNeverHappen("XMAISM03");
@@ -71,6 +84,14 @@ private:
       sol.colStatus[col] = VarStatus::BASIC;
       sol.rowStatus[row] = onLowerIf(allowed.hasLower() == (coefficient > 0.0));
     }
+  }
+
+  /// Whether the row, with `activity` from the other columns, still meets the side that limits the column's move
+  /// away from `bound`. It is judged on the row's scale, where the tolerance does not grow with the coefficient.
+  bool rowAccepts(double activity, double bound, bool isLower) const {
+    const double total = activity + coefficient * bound;
+    if ((coefficient > 0.0) == isLower) return relGreaterEqual(total, sides.lower, postsolveTolerance);
+    return relLessEqual(total, sides.upper, postsolveTolerance);
   }
 
   int col;

@@ -18,11 +18,12 @@ VarStatus statusAtSide(const Interval& sides, double side) {
 
 }  // namespace
 
-SubstitutionStep::SubstitutionStep(const char* name, const LP& lp, int i, int j, double side)
+SubstitutionStep::SubstitutionStep(const char* name, const LP& lp, int i, int j, double side, bool heldAsEquation)
     : PostsolveStep(name, lp),
       row(i),
       col(j),
       rowStatus(statusAtSide(sidesOf(lp, i), side)),
+      heldAsEquation(heldAsEquation && rowStatus != VarStatus::FIXED),
       side(side),
       pivot(lp.colVector(j)[i]),
       objective(-lp.maxObjectiveAt(j)),
@@ -39,7 +40,7 @@ void SubstitutionStep::undo(PostsolveSolution& sol) const {
 
   sol.s[row] = side;
   sol.y[row] = (objective - dot(restOfCol, sol.y)) / pivot;
-  sol.rowStatus[row] = rowStatus;
+  sol.rowStatus[row] = heldAsEquation ? onLowerIf(sol.y[row] >= 0.0) : rowStatus;
 
   // The constant part of the substitution had moved from the other rows' activities into their sides.
   for (const Entry& entry : restOfCol) sol.s[entry.index] += entry.value * side / pivot;

@@ -9,8 +9,9 @@ namespace dorvan::presolve {
 /// removed with that row. The column comes back basic, and the row nonbasic at that side.
 class SubstitutionStep : public PostsolveStep {
 public:
-  /// To be made before the LP changes.
-  SubstitutionStep(const char* name, const LP& lp, int i, int j, double side);
+  /// To be made before the LP changes. `heldAsEquation` says that the row was held at its lhs because its sides agree
+  /// up to the tolerance, without being equal.
+  SubstitutionStep(const char* name, const LP& lp, int i, int j, double side, bool heldAsEquation);
 
   void undo(PostsolveSolution& sol) const final;
 
@@ -18,6 +19,8 @@ private:
   int row;
   int col;
   VarStatus rowStatus;
+  /// The activity cannot tell apart sides that close; the sign of the row's dual value tells which of them binds.
+  bool heldAsEquation;
   double side;
   double pivot;
   double objective;
