@@ -89,6 +89,10 @@ inline double gap(double a, double b, double eps = ThreadTolerances::zeroEps()) 
 
 inline VarStatus onLowerIf(bool condition) { return condition ? VarStatus::ON_LOWER : VarStatus::ON_UPPER; }
 
+/// The side of a row that its dual value presses on: a dual >= 0 binds at the lhs. Between sides closer together than
+/// the tolerance the activity cannot tell which of them binds; the dual can.
+inline VarStatus sidePressedBy(double dual) { return onLowerIf(dual >= 0.0); }
+
 /// The status `onBound` for a variable with these bounds: FIXED if they coincide.
 inline VarStatus statusWithin(const Interval& bounds, VarStatus onBound) {
   return bounds.lower == bounds.upper ? VarStatus::FIXED : onBound;

@@ -36,7 +36,7 @@ public:
     const double shift = sol.r[otherCol] / otherCoefficient;
     sol.y[row] += shift;
     // A row held as an equation between sides that differ binds at the one that its dual value presses on.
-    if (sol.rowStatus[row] != VarStatus::FIXED) sol.rowStatus[row] = onLowerIf(sol.y[row] >= 0.0);
+    if (sol.rowStatus[row] != VarStatus::FIXED) sol.rowStatus[row] = sidePressedBy(sol.y[row]);
     sol.r[col] = -shift * coefficient;
     sol.r[otherCol] = 0.0;
     otherStatus = VarStatus::BASIC;

@@ -39,11 +39,10 @@ public:
   }
 
 private:
-  /// The side that holds the row's activity. Sides closer together than the tolerance cannot be told apart by the
-  /// activity; then the sign of the dual value tells, which is >= 0 at a lhs that binds.
+  /// The side that holds the row's activity, or, where the activity is at both, the one its dual value presses on.
   VarStatus bindingSide(double activity, double dual) const {
     const bool atLhs = isAt(activity, sides.lower);
-    if (atLhs && sides.lower != sides.upper && isAt(activity, sides.upper)) return onLowerIf(dual >= 0.0);
+    if (atLhs && sides.lower != sides.upper && isAt(activity, sides.upper)) return sidePressedBy(dual);
     return onLowerIf(atLhs);
   }
 

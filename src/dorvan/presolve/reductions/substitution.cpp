@@ -40,7 +40,7 @@ void SubstitutionStep::undo(PostsolveSolution& sol) const {
 
   sol.s[row] = side;
   sol.y[row] = (objective - dot(restOfCol, sol.y)) / pivot;
-  sol.rowStatus[row] = heldAsEquation ? onLowerIf(sol.y[row] >= 0.0) : rowStatus;
+  sol.rowStatus[row] = heldAsEquation ? sidePressedBy(sol.y[row]) : rowStatus;
 
   // The constant part of the substitution had moved from the other rows' activities into their sides.
   for (const Entry& entry : restOfCol) sol.s[entry.index] += entry.value * side / pivot;
