@@ -11,6 +11,7 @@
 namespace dorvan::test {
 namespace {
 
+using testing::AllOf;
 using testing::HasSubstr;
 using testing::Not;
 
@@ -106,6 +107,17 @@ TEST_F(Program, FailsWithAMessage) {
     EXPECT_EQ(outcome.status, 1) << arguments;
     EXPECT_THAT(outcome.err, HasSubstr(message)) << arguments;
   }
+}
+
+TEST_F(Program, NamesWhatItIgnores) {
+  const Outcome outcome = run("thirds.lp -x --writefile=never.lp");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.err, "Ignored after the problem file: -x --writefile=never.lp\n");
+  EXPECT_THAT(outcome.out, Not(HasSubstr("Primal solution")));
+  EXPECT_EQ(run("thirds.lp").err, "");
+
+  EXPECT_THAT(run("").err, AllOf(HasSubstr("LP or MPS format depending on extension\n"),
+                                 HasSubstr("(0 - error, 1 - warning, 2 - debug, 3 - normal, 4 - high, 5 - full)\n")));
 }
 
 TEST_F(Program, ReadsBackTheFilesItWrites) {
