@@ -1,11 +1,9 @@
 #include "cli/options.h"
 
-#include <cstdlib>
-#include <limits>
 #include <string_view>
-#include <utility>
 
 #include "dorvan/facade/dorvan.h"
+#include "dorvan/support/numbertext.h"
 
 namespace dorvan {
 namespace {
@@ -74,21 +72,17 @@ constexpr Option<IntSetting> CHOICES[] = {
     {"-v", IntSetting::VERBOSITY},
 };
 
-/// The whole number that the text opens with, 0 if there is none; nothing if an int cannot hold it.
-std::optional<int> leadingInt(const char* text) {
-  const long long number = std::strtoll(text, nullptr, 10);
-  return std::in_range<int>(number) ? std::optional(static_cast<int>(number)) : std::nullopt;
-}
-
-/// The options of one letter that take more than a digit, and the setting texts.
+/// The options of one letter that take more than a digit, and the setting texts. A value is wholly a number of its
+/// kind or refused: the time limit is given in whole seconds, the tolerances as reals.
 bool applyValue(char letter, const char* value, Dorvan& solver) {
-  const std::optional<int> whole = leadingInt(value);
+  const std::optional<int> whole = wholeNumberOf<int>(value);
+  const std::optional<double> real = realNumberOf(value);
   switch (letter) {
     case '-': return solver.parseSettingAssignment(value);
     case 't': return whole && solver.setRealSetting(RealSetting::TIMELIMIT, *whole);
     case 'i': return whole && solver.setIntSetting(IntSetting::ITERLIMIT, *whole);
-    case 'f': return solver.setRealSetting(RealSetting::FEASTOL, std::strtod(value, nullptr));
-    case 'o': return solver.setRealSetting(RealSetting::OPTTOL, std::strtod(value, nullptr));
+    case 'f': return real && solver.setRealSetting(RealSetting::FEASTOL, *real);
+    case 'o': return real && solver.setRealSetting(RealSetting::OPTTOL, *real);
     default: return false;
   }
 }

@@ -30,6 +30,7 @@ protected:
     folder.write("broken.lp", "Maximize\n obj: x\nSubject To\n a: x +\n");
     folder.write("good.set", "int:pricer = 3\nint:scaler = 4 # a comment\nint:simplifier = 1\n");
     folder.write("bad.set", "int:pricer = 3\nint:nonsense = 1\n");
+    folder.write("fraction.set", "int:verbosity = 3.7\n");
     folder.write("bad.bas", "NAME  bad\n XU nobody         a\nENDATA\n");
   }
 
@@ -63,7 +64,9 @@ TEST_F(Program, ReportsWhatItWasAskedFor) {
       {"-c --int:checkmode=2 thirds.lp", {"Primal solution feasible in original problem"}},
       {"-q thirds.lp", {"Statistics\n==========\n\n", "Iterations"}},
       {"-s0 -i0 thirds.lp", {"iteration limit reached"}},
-      {"-t2.9 -g3x thirds.lp", {"int:scaler = 3\n", "real:timelimit = 2\n"}},
+      {"-t2 -g3x thirds.lp", {"int:scaler = 3\n", "real:timelimit = 2\n"}},
+      {"-t+3 -i250 -f1e-7 -o5E-7 thirds.lp",
+       {"int:iterlimit = 250\nreal:feastol = 1e-07\nreal:opttol = 5e-07\nreal:timelimit = 3\n"}},
       {"-s0 --loadset=good.set -g0 --loadset=bad.set thirds.lp",
        {"int:simplifier = 0\nint:scaler = 0\nint:pricer = 3\n"}},
       {"--readmode=1 -X thirds.lp", {"Reading (rational) LP file", "Primal solution (name, value):\nx\t"}},
@@ -90,6 +93,17 @@ TEST_F(Program, FailsWithAMessage) {
       {"-p9 thirds.lp", "invalid option \"-p9\""},
       {"-f2 thirds.lp", "invalid option \"-f2\""},
       {"-i4294967297 thirds.lp", "invalid option \"-i4294967297\""},
+      {"-iabc thirds.lp", "invalid option \"-iabc\""},
+      {"-i1e6 thirds.lp", "invalid option \"-i1e6\""},
+      {"-tabc thirds.lp", "invalid option \"-tabc\""},
+      {"-tnan thirds.lp", "invalid option \"-tnan\""},
+      {"-t1e400 thirds.lp", "invalid option \"-t1e400\""},
+      {"-t0.5 thirds.lp", "invalid option \"-t0.5\""},
+      {"-fabc thirds.lp", "invalid option \"-fabc\""},
+      {"-f1e-400 thirds.lp", "invalid option \"-f1e-400\""},
+      {"-o1e-6x thirds.lp", "invalid option \"-o1e-6x\""},
+      {"--int:verbosity=4abc thirds.lp", "invalid option \"--int:verbosity=4abc\""},
+      {"--loadset=fraction.set thirds.lp", "invalid option \"--loadset=fraction.set\""},
       {"--int:nonsense=1 thirds.lp", "invalid option \"--int:nonsense=1\""},
       {"--loadset=bad.set thirds.lp", "invalid option \"--loadset=bad.set\""},
       {"--loadset=absent.set thirds.lp", "invalid option \"--loadset=absent.set\""},

@@ -2,16 +2,15 @@
 
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/lp/format/gzstream.h"
+#include "dorvan/support/numbertext.h"
 #include "dorvan/support/version.h"
 
 namespace dorvan {
@@ -66,23 +65,6 @@ private:
   char wordEnd = '\0';
 };
 
-// In all three, whatever follows the number is ignored.
-
-template <class Integer>
-std::optional<Integer> parseInteger(const std::string& text) {
-  char* end = nullptr;
-  const long long number = std::strtoll(text.c_str(), &end, 10);
-  if (end == text.c_str() || !std::in_range<Integer>(number)) return std::nullopt;
-  return static_cast<Integer>(number);
-}
-
-std::optional<double> parseReal(const std::string& text) {
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  return number;
-}
-
 /// A word that is not "true" or "t" counts as the number 0.
 std::optional<bool> parseBool(const std::string& text) {
   if (strncasecmp(text.c_str(), "true", 4) == 0 || strcasecmp(text.c_str(), "t") == 0) return true;
@@ -97,12 +79,12 @@ bool assign(Dorvan& facade, BoolSetting setting, const std::string& text) {
 }
 
 bool assign(Dorvan& facade, IntSetting setting, const std::string& text) {
-  const auto value = parseInteger<int>(text);
+  const auto value = wholeNumberOf<int>(text);
   return value && facade.setIntSetting(setting, *value, false);
 }
 
 bool assign(Dorvan& facade, RealSetting setting, const std::string& text) {
-  const auto value = parseReal(text);
+  const auto value = realNumberOf(text);
   return value && facade.setRealSetting(setting, *value, true);
 }
 
@@ -146,7 +128,7 @@ private:
   }
 
   bool applySeed() {
-    const auto seed = parseInteger<unsigned>(value);
+    const auto seed = wholeNumberOf<unsigned>(value);
     if (!key.starts_with("random_seed") || !seed) {
       log(facade.messages, DvnOut::NORMAL, opening, " for uint parameter <random_seed>.\n");
       return false;
