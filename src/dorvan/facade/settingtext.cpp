@@ -65,10 +65,12 @@ private:
   char wordEnd = '\0';
 };
 
-/// A word that is not "true" or "t" counts as the number 0.
+/// "true" or "false" in any case, their first letters, or the numbers 1 and 0. Any other word is refused: "yes" read
+/// as false would be the opposite of what it says.
 std::optional<bool> parseBool(const std::string& text) {
-  if (strncasecmp(text.c_str(), "true", 4) == 0 || strcasecmp(text.c_str(), "t") == 0) return true;
-  const long long number = std::strtoll(text.c_str(), nullptr, 10);
+  if (strcasecmp(text.c_str(), "true") == 0 || strcasecmp(text.c_str(), "t") == 0) return true;
+  if (strcasecmp(text.c_str(), "false") == 0 || strcasecmp(text.c_str(), "f") == 0) return false;
+  const std::optional<int> number = wholeNumberOf<int>(text);
   if (number != 0 && number != 1) return std::nullopt;
   return number == 1;
 }
