@@ -2,8 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "tests/support/tempfile.h"
@@ -35,15 +39,30 @@ protected:
   }
 
   /// The arguments may name the files above; the folder is the working directory.
-  Outcome run(const std::string& arguments) const {
-    const std::string command = "cd '" + folder.path("") + "' && '" DORVAN_PROGRAM "' " + arguments + " >out 2>err";
-    const int result = std::system(command.c_str());
+  Outcome run(const std::string& arguments) const { return shell("\"$dorvan\" " + arguments + " >out"); }
+
+  /// Runs a shell command in the folder, in which $dorvan names the program. Its standard error is kept; standard
+  /// output goes where the command sends it.
+  Outcome shell(const std::string& command) const {
+    std::filesystem::remove(folder.path("out"));
+    const std::string line =
+        "cd '" + folder.path("") + "' && dorvan='" DORVAN_PROGRAM "' && { " + command + "\n} 2>err";
+    const int result = std::system(line.c_str());
     return {WIFEXITED(result) ? WEXITSTATUS(result) : -1, contentsOf(folder.path("out")),
             contentsOf(folder.path("err"))};
   }
 
   TempFolder folder;
 };
+
+/// The names of the files in the folder, besides the program's output.
+std::set<std::string> filesIn(const TempFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path(""))) names.insert(entry.path().filename());
+  names.erase("out");
+  names.erase("err");
+  return names;
+}
 
 TEST_F(Program, ReportsWhatItWasAskedFor) {
   const std::pair<std::string, std::vector<const char*>> cases[] = {
@@ -71,7 +90,6 @@ TEST_F(Program, ReportsWhatItWasAskedFor) {
        {"int:simplifier = 0\nint:scaler = 0\nint:pricer = 3\n"}},
       {"--readmode=1 -X thirds.lp", {"Reading (rational) LP file", "Primal solution (name, value):\nx\t"}},
       {"--readmode=1 --solvemode=2 -f0 -o0 -X -Y thirds.lp", {"Solved to optimality.\n", "x\t1/3\n", "a\t1/3\n"}},
-      {"--saveset=/dev/full thirds.lp", {"[optimal]"}},
       {"-x -q --bool:decompositiondualsimplex=true thirds.lp", {"x\t        0.33333333333333", "Decomp. Iterations"}},
   };
   for (const auto& [arguments, lines] : cases) {
@@ -147,10 +165,71 @@ TEST_F(Program, SavesSettingsWithoutAProblem) {
   EXPECT_THAT(contentsOf(folder.path("all.set")), HasSubstr("int:scaler = 2\n"));
   EXPECT_THAT(contentsOf(folder.path("changed.set")), Not(HasSubstr("int:scaler")));
   EXPECT_THAT(run("--loadset=changed.set thirds.lp").out, HasSubstr("int:pricer = 4\n"));
+}
 
-  const Outcome unwritable = run("--diffset=/dev/full");
-  EXPECT_EQ(unwritable.status, 0);
-  EXPECT_THAT(unwritable.err, HasSubstr("Error writing modified parameters to file </dev/full>\n"));
+TEST_F(Program, FailsWhenAWriteFails) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"$dorvan\" -x thirds.lp >/dev/full", "Error writing the report to standard output\n"},
+      {"\"$dorvan\" -x thirds.lp >&-", "Error writing the report to standard output\n"},
+      {"\"$dorvan\" --diffset=/dev/full -p1 >/dev/null", "Error writing modified parameters to file </dev/full>\n"},
+      {"\"$dorvan\" --saveset=no/folder.set >/dev/null", "Error writing parameters to file <no/folder.set>\n"},
+      {"\"$dorvan\" --writefile=thirds.lp/inside.lp thirds.lp >/dev/null", "Error while writing file <thirds.lp/"},
+  };
+  for (const auto& [command, message] : cases) {
+    const Outcome outcome = shell(command);
+    EXPECT_EQ(outcome.status, 1) << command;
+    EXPECT_THAT(outcome.err, HasSubstr(message)) << command;
+  }
+  // A folder that its owner may not write to; the superuser writes anywhere.
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(folder.path("locked"));
+    std::filesystem::permissions(folder.path("locked"),
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    EXPECT_EQ(run("--writebas=locked/p.bas thirds.lp").status, 1);
+  }
+
+  // The solve goes on after a settings file that could not be written.
+  const Outcome unsaved = run("--saveset=/dev/full thirds.lp");
+  EXPECT_EQ(unsaved.status, 1);
+  EXPECT_THAT(unsaved.out, HasSubstr("[optimal]"));
+}
+
+TEST_F(Program, LeavesTheOldFileWhenAWriteFailsPartWay) {
+  // Large enough to outgrow the limit on the size of a file, and solved without presolving so that every column
+  // stands in the basis file.
+  std::string wide = "Minimize\n obj: x0";
+  for (int j = 1; j < 2000; ++j) wide += (j % 100 == 0 ? "\n + x" : " + x") + std::to_string(j);
+  wide += "\nSubject To\n";
+  for (int j = 0; j < 2000; ++j) wide += " r" + std::to_string(j) + ": x" + std::to_string(j) + " >= 1\n";
+  folder.write("wide.lp", wide + "End\n");
+
+  const std::pair<const char*, const char*> cases[] = {
+      {"--writefile=kept.lp", "kept.lp"},  {"--writefile=kept.mps", "kept.mps"}, {"--writedual=kept.lp", "kept.lp"},
+      {"--writebas=kept.bas", "kept.bas"}, {"--saveset=kept.set", "kept.set"},
+  };
+  for (const auto& [option, file] : cases) {
+    folder.write(file, "old text\n");
+    const std::set<std::string> files = filesIn(folder);
+    // Writing past the limit fails with an error, as on a full disk, once the signal that it raises is ignored.
+    const Outcome outcome =
+        shell(std::string("(trap '' XFSZ; ulimit -f 4; exec \"$dorvan\" -v1 -s0 ") + option + " wide.lp >/dev/null)");
+    EXPECT_EQ(outcome.status, 1) << option;
+    EXPECT_THAT(outcome.err, HasSubstr(file)) << option;
+    EXPECT_EQ(contentsOf(folder.path(file)), "old text\n") << option;
+    EXPECT_EQ(filesIn(folder), files) << option;
+    std::filesystem::remove(folder.path(file));
+  }
+}
+
+TEST_F(Program, WritesDevicesAndPipesAsTheyAre) {
+  const Outcome piped = shell(
+      "mkfifo pipe.lp && { cat pipe.lp >copied.lp & \"$dorvan\" --writefile=pipe.lp thirds.lp >/dev/null; wait; }");
+  EXPECT_EQ(piped.status, 0) << piped.err;
+  EXPECT_TRUE(std::filesystem::is_fifo(folder.path("pipe.lp")));
+  EXPECT_THAT(contentsOf(folder.path("copied.lp")), HasSubstr("Maximize\n"));
+
+  EXPECT_EQ(
+      run("--writefile=/dev/null --writedual=/dev/null --writebas=/dev/null --saveset=/dev/null thirds.lp").status, 0);
 }
 
 TEST_F(Program, IsSilentAfterItsBannerAtALowVerbosity) {

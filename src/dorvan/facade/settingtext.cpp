@@ -4,13 +4,13 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/lp/format/gzstream.h"
 #include "dorvan/support/numbertext.h"
+#include "dorvan/support/outputfile.h"
 #include "dorvan/support/version.h"
 
 namespace dorvan {
@@ -206,21 +206,20 @@ bool Dorvan::readSettingsFile(const char* fileName) {
 }
 
 bool Dorvan::writeSettingsFile(const char* fileName, bool onlyChanged) const {
-  std::ofstream file(fileName);
-  file << "# Dorvan version " << VERSION_MAJOR << '.' << VERSION_MINOR << '.' << VERSION_PATCH << '\n';
-  forEachSetting([&](auto setting) {
-    const auto& info = infoOn(setting);
-    if (onlyChanged && settings[setting] == info.initialValue) return;
-    file << "\n# " << info.helpText << "\n# range " << rangeOf(info) << ", default " << textOf(info.initialValue)
-         << '\n'
-         << typeName(setting) << ':' << info.key << " = " << textOf(settings[setting]) << '\n';
+  return writeOutputFile(fileName, [&](std::ostream& file) {
+    file << "# Dorvan version " << VERSION_MAJOR << '.' << VERSION_MINOR << '.' << VERSION_PATCH << '\n';
+    forEachSetting([&](auto setting) {
+      const auto& info = infoOn(setting);
+      if (onlyChanged && settings[setting] == info.initialValue) return;
+      file << "\n# " << info.helpText << "\n# range " << rangeOf(info) << ", default " << textOf(info.initialValue)
+           << '\n'
+           << typeName(setting) << ':' << info.key << " = " << textOf(settings[setting]) << '\n';
+    });
+    if (!onlyChanged || randomSeed() != 0) {
+      file << "\n# initial random seed used for perturbation\n# range [0, 4294967295], default 0\n"
+           << "uint:random_seed = " << randomSeed() << '\n';
+    }
   });
-  if (!onlyChanged || randomSeed() != 0) {
-    file << "\n# initial random seed used for perturbation\n# range [0, 4294967295], default 0\n"
-         << "uint:random_seed = " << randomSeed() << '\n';
-  }
-  file.close();
-  return file.good();
 }
 
 void Dorvan::printChangedSettings() const {
