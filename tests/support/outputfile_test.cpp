@@ -1,7 +1,7 @@
 #include "dorvan/support/outputfile.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -55,6 +55,13 @@ TEST(OutputFile, WritesWhatCannotBeReplacedAsItIs) {
   EXPECT_FALSE(writeOutputFile(folder.path("absent/file.txt").c_str(), [](std::ostream&) {}));
   EXPECT_FALSE(writeOutputFile("", [](std::ostream&) {}));
   EXPECT_EQ(entriesIn(folder), 2);
+
+  // A file that its owner may not write stays, though its folder would take a new one; the superuser writes anyway.
+  if (geteuid() != 0) {
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_FALSE(writeOutputFile(target.c_str(), [](std::ostream& out) { out << "new text\n"; }));
+    EXPECT_EQ(contentsOf(target), "through the link\n");
+  }
 }
 
 }  // namespace

@@ -34,8 +34,9 @@ std::string makeDraftBeside(const std::string& target, const struct stat* replac
 OutputFile::OutputFile(const char* path) : target(path) {
   struct stat status {};
   const bool exists = lstat(path, &status) == 0;
-  if (!target.empty() && (!exists || S_ISREG(status.st_mode)))
-    draft = makeDraftBeside(target, exists ? &status : nullptr);
+  // A file that may not be written is not replaced either: opening it fails as it always did.
+  const bool replaceable = !exists || (S_ISREG(status.st_mode) && access(path, W_OK) == 0);
+  if (!target.empty() && replaceable) draft = makeDraftBeside(target, exists ? &status : nullptr);
   out.open(draft.empty() ? target : draft);
 }
 

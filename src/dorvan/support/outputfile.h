@@ -2,7 +2,8 @@
 // A file that is written whole or not at all. Where its path names a regular file or nothing yet, the text goes to a
 // new file beside it, which takes the name only once it is complete: a write that fails part way, on a full disk,
 // leaves the old file as it was and no half file in its place. A device, a pipe or a symbolic link is written as it is,
-// since replacing it would not reach what it stands for; so is a file in a folder where no new file can be made.
+// since replacing it would not reach what it stands for; so is a file in a folder where no new file can be made, and a
+// file that may not be written fails as it did.
 // A replaced file keeps its permissions but becomes a file of its own: other hard links keep the old text.
 
 #include <fstream>
