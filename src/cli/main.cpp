@@ -1,8 +1,10 @@
 // The console program. It exits with 0 after a completed run, whatever the solver found, and with 1 when the command
-// line is wrong, a problem or basis file cannot be read or written, or an exception ends the run.
+// line is wrong, a file cannot be read or written (the report on standard output too), or an exception ends the run.
 
+#include <cstdio>
 #include <cstdlib>
 #include <iomanip>
+#include <iostream>
 #include <new>
 
 #include "cli/heap.h"
@@ -23,17 +25,18 @@ public:
     print("A linear-programming solver by the Dorvan project\n\n");
     if (!configure(arguments)) return false;
 
-    saveSettings(options.saveSettings, "parameters", false);
-    saveSettings(options.saveChangedSettings, "modified parameters", true);
+    // A settings file that cannot be written fails the run, but the solve still takes place.
+    const bool saved = saveSettings(options.saveSettings, "parameters", false) &
+                       saveSettings(options.saveChangedSettings, "modified parameters", true);
     if (options.problemFile == nullptr) {
       print('\n');
-      return true;
+      return saved;
     }
 
     if (!loadInput()) return false;
     solver.solveProblem();
     reportResults();
-    return saveBasis();
+    return saveBasis() && saved;
   }
 
 private:
@@ -62,11 +65,12 @@ private:
     return true;
   }
 
-  /// A failure is reported but does not end the run.
-  void saveSettings(const char* file, const char* what, bool onlyChanged) const {
-    if (file == nullptr) return;
+  bool saveSettings(const char* file, const char* what, bool onlyChanged) const {
+    if (file == nullptr) return true;
     print("Saving ", what, " to settings file <", file, "> . . .\n");
-    if (!solver.writeSettingsFile(file, onlyChanged)) logError("Error writing ", what, " to file <", file, ">\n");
+    if (solver.writeSettingsFile(file, onlyChanged)) return true;
+    logError("Error writing ", what, " to file <", file, ">\n");
+    return false;
   }
 
   bool loadInput() {
@@ -161,6 +165,15 @@ bool runReportingExceptions(Arguments arguments) {
   return false;
 }
 
+/// The report is part of the run: when standard output cannot take all of it (a full disk, a closed output), the run
+/// fails.
+bool reportReachedItsReader() {
+  std::cout.flush();
+  if (std::cout.good() && std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return true;
+  logError("Error writing the report to standard output\n");
+  return false;
+}
+
 }  // namespace
 }  // namespace dorvan
 
@@ -168,5 +181,6 @@ int main(int argc, char* argv[]) {
   dorvan::prepareHeap();
   const bool completed = dorvan::runReportingExceptions({argv, static_cast<std::size_t>(argc)});
   dorvan::Rational::disablePooling();
-  return completed ? EXIT_SUCCESS : EXIT_FAILURE;
+  const bool reported = dorvan::reportReachedItsReader();
+  return completed && reported ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -1,11 +1,9 @@
 #include "cli/options.h"
 
-#include <cstdlib>
-#include <limits>
 #include <string_view>
-#include <utility>
 
 #include "dorvan/facade/dorvan.h"
+#include "dorvan/support/numbertext.h"
 
 namespace dorvan {
 namespace {
@@ -14,7 +12,7 @@ constexpr std::string_view OPTION_HELP = R"(general options:
   --readbas=<basfile>    read starting basis from file
   --writebas=<basfile>   write terminal basis to file
   --writefile=<lpfile>   write LP to file in LP or MPS format depending on extension
-  --writedual=<lpfile>   write the dual LP to a file in LP or MPS formal depending on extension
+  --writedual=<lpfile>   write the dual LP to a file in LP or MPS format depending on extension
   --<type>:<name>=<val>  change parameter value using syntax of settings file entries
   --loadset=<setfile>    load parameters from settings file (overruled by command line parameters)
   --saveset=<setfile>    save parameters to settings file
@@ -35,7 +33,7 @@ algorithmic settings (* indicates default):
   -r<value>              choose ratio tester (0 - textbook, 1 - harris, 2 - fast, 3* - boundflipping)
 
 display options:
-  -v<level>              set verbosity to <level> (0 - error, 3 - normal, 5 - high)
+  -v<level>              set verbosity to <level> (0 - error, 1 - warning, 2 - debug, 3 - normal, 4 - high, 5 - full)
   -x                     print primal solution
   -y                     print dual multipliers
   -X                     print primal solution in rational numbers
@@ -74,21 +72,17 @@ constexpr Option<IntSetting> CHOICES[] = {
     {"-v", IntSetting::VERBOSITY},
 };
 
-/// The whole number that the text opens with, 0 if there is none; nothing if an int cannot hold it.
-std::optional<int> leadingInt(const char* text) {
-  const long long number = std::strtoll(text, nullptr, 10);
-  return std::in_range<int>(number) ? std::optional(static_cast<int>(number)) : std::nullopt;
-}
-
-/// The options of one letter that take more than a digit, and the setting texts.
+/// The options of one letter that take more than a digit, and the setting texts. A value is wholly a number of its
+/// kind or refused: the time limit is given in whole seconds, the tolerances as reals.
 bool applyValue(char letter, const char* value, Dorvan& solver) {
-  const std::optional<int> whole = leadingInt(value);
+  const std::optional<int> whole = wholeNumberOf<int>(value);
+  const std::optional<double> real = realNumberOf(value);
   switch (letter) {
     case '-': return solver.parseSettingAssignment(value);
     case 't': return whole && solver.setRealSetting(RealSetting::TIMELIMIT, *whole);
     case 'i': return whole && solver.setIntSetting(IntSetting::ITERLIMIT, *whole);
-    case 'f': return solver.setRealSetting(RealSetting::FEASTOL, std::strtod(value, nullptr));
-    case 'o': return solver.setRealSetting(RealSetting::OPTTOL, std::strtod(value, nullptr));
+    case 'f': return real && solver.setRealSetting(RealSetting::FEASTOL, *real);
+    case 'o': return real && solver.setRealSetting(RealSetting::OPTTOL, *real);
     default: return false;
   }
 }
@@ -115,6 +109,13 @@ bool applyOption(const char* argument, Options& options, Dorvan& solver) {
   return given.size() > 2 && applyValue(argument[1], argument + 2, solver);
 }
 
+/// What follows the problem file is not read, but a user who put an option there should learn that it did nothing.
+void reportIgnored(Arguments ignored) {
+  logError("Ignored after the problem file:");
+  for (const char* argument : ignored) logError(' ', argument);
+  logError('\n');
+}
+
 }  // namespace
 
 std::optional<Options> parseOptions(Arguments arguments, Dorvan& solver) {
@@ -132,6 +133,7 @@ std::optional<Options> parseOptions(Arguments arguments, Dorvan& solver) {
     next = loadsSettings ? 1 : next + 1;
   }
   if (next < arguments.size()) options.problemFile = arguments[next];
+  if (next + 1 < arguments.size()) reportIgnored(arguments.subspan(next + 1));
   return options;
 }
 

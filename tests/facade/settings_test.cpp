@@ -124,10 +124,17 @@ TEST(SettingText, AcceptedFormsSetTheirValue) {
       {" \t# int:pricer = 1", ""},
       {"bool:lifting=TRUE", "bool:lifting = true\n\n"},
       {"boolean : lifting = t\r", "bool:lifting = true\n\n"},
-      {"bool:lifting=1.5", "bool:lifting = true\n\n"},
-      {"bool:ratfac=yes", "bool:ratfac = false\n\n"},
-      {"int:iterlimit = 1e6 # comment", "int:iterlimit = 1\n\n"},
+      {"bool:lifting=1", "bool:lifting = true\n\n"},
+      {"bool:ratfac=False", "bool:ratfac = false\n\n"},
+      {"bool:ratfac=f", "bool:ratfac = false\n\n"},
+      {"bool:ratfac=0", "bool:ratfac = false\n\n"},
+      {"int:iterlimit = 1000000 # comment", "int:iterlimit = 1000000\n\n"},
+      {"int:objsense=-1", "int:objsense = -1\n\n"},
+      {"int:verbosity=+4", "int:verbosity = 4\n\n"},
       {"real:feastol=.25#", "real:feastol = 0.25\n\n"},
+      {"real:opttol=5E-7", "real:opttol = 5e-07\n\n"},
+      {"real:opttol=0x1p-20", "real:opttol = 9.53674e-07\n\n"},
+      {"real:epsilon_zero=1e-310", "real:epsilon_zero = 1e-310\n\n"},
       {"uint:random_seed=4294967295", "uint:random_seed = 4294967295\n\n"}};
   for (const auto& [text, listing] : cases) {
     TestFacade facade;
@@ -149,9 +156,20 @@ TEST(SettingText, RefusedFormsSayWhy) {
       {"text:pricer=1", "invalid parameter type <text> for parameter <pricer>"},
       {"int:price=1", "unknown parameter name <price>"},
       {"bool:lifting=2", "invalid value <2> for bool parameter <lifting>"},
+      {"bool:ratfac=yes", "invalid value <yes> for bool parameter <ratfac>"},
+      {"bool:lifting=1.5", "invalid value <1.5> for bool parameter <lifting>"},
+      {"bool:lifting=truly", "invalid value <truly> for bool parameter <lifting>"},
       {"int:objsense=0", "invalid value <0> for int parameter <objsense>"},
       {"int:iterlimit=4294967297", "invalid value <4294967297> for int parameter <iterlimit>"},
+      {"int:verbosity=1e-400", "invalid value <1e-400> for int parameter <verbosity>"},
+      {"int:verbosity=3.7", "invalid value <3.7> for int parameter <verbosity>"},
+      {"int:verbosity=4abc", "invalid value <4abc> for int parameter <verbosity>"},
+      {"int:verbosity=0x3", "invalid value <0x3> for int parameter <verbosity>"},
+      {"int:verbosity=+-3", "invalid value <+-3> for int parameter <verbosity>"},
       {"real:feastol=small", "invalid value <small> for real parameter <feastol>"},
+      {"real:feastol=1e-6x", "invalid value <1e-6x> for real parameter <feastol>"},
+      {"real:feastol=1e-400", "invalid value <1e-400> for real parameter <feastol>"},
+      {"real:timelimit=1e400", "invalid value <1e400> for real parameter <timelimit>"},
       {"real:feastol=nan", "invalid value <nan> for real parameter <feastol>"}};
   TestFacade facade;
   for (const auto& [text, reason] : cases) {
@@ -160,7 +178,8 @@ TEST(SettingText, RefusedFormsSayWhy) {
     EXPECT_FALSE(facade.readSettingLine(text, 7));
     EXPECT_EQ(facade.takeOutput(), "Error parsing settings file: " + reason + " in line 7.\n");
   }
-  for (const char* text : {"uint:seed=1", "uint:random_seed=-1", "uint:random_seed=4294967296"}) {
+  for (const char* text : {"uint:seed=1", "uint:random_seed=-1", "uint:random_seed=4294967296",
+                           "uint:random_seed=17abc", "uint:random_seed=1e3"}) {
     EXPECT_FALSE(facade.parseSettingAssignment(text));
     EXPECT_EQ(facade.takeOutput(), "Error parsing setting string for uint parameter <random_seed>.\n");
   }

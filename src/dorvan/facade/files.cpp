@@ -1,10 +1,9 @@
 // Problem, basis and state files. The formats themselves belong to the LP and to the solver.
 
-#include <fstream>
-
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/simplex/basisfile.h"
 #include "dorvan/support/nametable.h"
+#include "dorvan/support/outputfile.h"
 
 namespace dorvan {
 namespace {
@@ -103,10 +102,7 @@ bool Dorvan::saveBasisToFile(const char* fileName, const NameTable* rowNames, co
     records.rows = rows;
     records.cols = storedColStatus;
   }
-  std::ofstream file(fileName);
-  writeBasisRecords(file, records);
-  file.close();
-  return file.good();
+  return writeOutputFile(fileName, [&](std::ostream& out) { writeBasisRecords(out, records); });
 }
 
 template <class R>

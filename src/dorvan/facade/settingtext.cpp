@@ -2,16 +2,15 @@
 
 #include <strings.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/lp/format/gzstream.h"
+#include "dorvan/support/numbertext.h"
+#include "dorvan/support/outputfile.h"
 #include "dorvan/support/version.h"
 
 namespace dorvan {
@@ -66,27 +65,12 @@ private:
   char wordEnd = '\0';
 };
 
-// In all three, whatever follows the number is ignored.
-
-template <class Integer>
-std::optional<Integer> parseInteger(const std::string& text) {
-  char* end = nullptr;
-  const long long number = std::strtoll(text.c_str(), &end, 10);
-  if (end == text.c_str() || !std::in_range<Integer>(number)) return std::nullopt;
-  return static_cast<Integer>(number);
-}
-
-std::optional<double> parseReal(const std::string& text) {
-  char* end = nullptr;
-  const double number = std::strtod(text.c_str(), &end);
-  if (end == text.c_str()) return std::nullopt;
-  return number;
-}
-
-/// A word that is not "true" or "t" counts as the number 0.
+/// "true" or "false" in any case, their first letters, or the numbers 1 and 0. Any other word is refused: "yes" read
+/// as false would be the opposite of what it says.
 std::optional<bool> parseBool(const std::string& text) {
-  if (strncasecmp(text.c_str(), "true", 4) == 0 || strcasecmp(text.c_str(), "t") == 0) return true;
-  const long long number = std::strtoll(text.c_str(), nullptr, 10);
+  if (strcasecmp(text.c_str(), "true") == 0 || strcasecmp(text.c_str(), "t") == 0) return true;
+  if (strcasecmp(text.c_str(), "false") == 0 || strcasecmp(text.c_str(), "f") == 0) return false;
+  const std::optional<int> number = wholeNumberOf<int>(text);
   if (number != 0 && number != 1) return std::nullopt;
   return number == 1;
 }
@@ -97,12 +81,12 @@ bool assign(Dorvan& facade, BoolSetting setting, const std::string& text) {
 }
 
 bool assign(Dorvan& facade, IntSetting setting, const std::string& text) {
-  const auto value = parseInteger<int>(text);
+  const auto value = wholeNumberOf<int>(text);
   return value && facade.setIntSetting(setting, *value, false);
 }
 
 bool assign(Dorvan& facade, RealSetting setting, const std::string& text) {
-  const auto value = parseReal(text);
+  const auto value = realNumberOf(text);
   return value && facade.setRealSetting(setting, *value, true);
 }
 
@@ -146,7 +130,7 @@ private:
   }
 
   bool applySeed() {
-    const auto seed = parseInteger<unsigned>(value);
+    const auto seed = wholeNumberOf<unsigned>(value);
     if (!key.starts_with("random_seed") || !seed) {
       log(facade.messages, DvnOut::NORMAL, opening, " for uint parameter <random_seed>.\n");
       return false;
@@ -222,21 +206,20 @@ bool Dorvan::readSettingsFile(const char* fileName) {
 }
 
 bool Dorvan::writeSettingsFile(const char* fileName, bool onlyChanged) const {
-  std::ofstream file(fileName);
-  file << "# Dorvan version " << VERSION_MAJOR << '.' << VERSION_MINOR << '.' << VERSION_PATCH << '\n';
-  forEachSetting([&](auto setting) {
-    const auto& info = infoOn(setting);
-    if (onlyChanged && settings[setting] == info.initialValue) return;
-    file << "\n# " << info.helpText << "\n# range " << rangeOf(info) << ", default " << textOf(info.initialValue)
-         << '\n'
-         << typeName(setting) << ':' << info.key << " = " << textOf(settings[setting]) << '\n';
+  return writeOutputFile(fileName, [&](std::ostream& file) {
+    file << "# Dorvan version " << VERSION_MAJOR << '.' << VERSION_MINOR << '.' << VERSION_PATCH << '\n';
+    forEachSetting([&](auto setting) {
+      const auto& info = infoOn(setting);
+      if (onlyChanged && settings[setting] == info.initialValue) return;
+      file << "\n# " << info.helpText << "\n# range " << rangeOf(info) << ", default " << textOf(info.initialValue)
+           << '\n'
+           << typeName(setting) << ':' << info.key << " = " << textOf(settings[setting]) << '\n';
+    });
+    if (!onlyChanged || randomSeed() != 0) {
+      file << "\n# initial random seed used for perturbation\n# range [0, 4294967295], default 0\n"
+           << "uint:random_seed = " << randomSeed() << '\n';
+    }
   });
-  if (!onlyChanged || randomSeed() != 0) {
-    file << "\n# initial random seed used for perturbation\n# range [0, 4294967295], default 0\n"
-         << "uint:random_seed = " << randomSeed() << '\n';
-  }
-  file.close();
-  return file.good();
 }
 
 void Dorvan::printChangedSettings() const {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "dorvan/pricing/steeppr.h"
 #include "dorvan/ratiotest/boundflippingrt.h"
 #include "dorvan/simplex/basisfile.h"
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/outputfile.h"
 
 namespace dorvan {
 
@@ -307,14 +307,13 @@ bool DorvanLegacy::saveBasisToFile(const char* fileName, const NameTable* rowNam
     cols.resize(colCount());
     basisStatuses(rows.data(), cols.data());
   }
-  std::ofstream file(fileName);
-  writeBasisRecords(
-      file, {.rows = rows,
-             .cols = cols,
-             .rowName = [&, rowNames = basisNames(rowNames)](int i) { return basisRowName(*this, i, rowNames); },
-             .colName = [&, colNames = basisNames(colNames)](int j) { return basisColName(*this, j, colNames); }});
-  file.close();
-  return !file.fail();
+  return writeOutputFile(fileName, [&](std::ostream& out) {
+    writeBasisRecords(
+        out, {.rows = rows,
+              .cols = cols,
+              .rowName = [&, rowNames = basisNames(rowNames)](int i) { return basisRowName(*this, i, rowNames); },
+              .colName = [&, colNames = basisNames(colNames)](int j) { return basisColName(*this, j, colNames); }});
+  });
 }
 
 }  // namespace dorvan

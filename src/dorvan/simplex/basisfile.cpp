@@ -1,12 +1,12 @@
 #include "dorvan/simplex/basisfile.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "dorvan/lp/format/gzstream.h"
 #include "dorvan/lp/format/mpsinput.h"
 #include "dorvan/simplex/variable.h"
 #include "dorvan/support/nametable.h"
+#include "dorvan/support/outputfile.h"
 
 namespace dorvan {
 namespace {
@@ -184,11 +184,7 @@ bool DvnSolver::loadBasisFromFile(const char* fileName, const NameTable* rowName
 
 bool DvnSolver::saveBasisToFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames,
                                 bool /*lpFormat*/) const {
-  std::ofstream file(fileName);
-  if (!file) return false;
-  writeBasisStream(file, rowNames, colNames);
-  file.close();
-  return !file.fail();
+  return writeOutputFile(fileName, [&](std::ostream& out) { writeBasisStream(out, rowNames, colNames); });
 }
 
 }  // namespace dorvan

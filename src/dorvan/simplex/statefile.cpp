@@ -1,12 +1,12 @@
 // Writes what it takes to repeat a solve from the command line.
 
 #include <algorithm>
-#include <fstream>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "dorvan/simplex/solver.h"
+#include "dorvan/support/outputfile.h"
 #include "dorvan/support/version.h"
 
 namespace dorvan {
@@ -42,22 +42,14 @@ void writeSettings(std::ostream& out, const DvnSolver& solver) {
       << "uint:random_seed = " << solver.random.getSeed() << '\n';
 }
 
-template <class Write>
-bool writeFile(const std::string& fileName, Write write) {
-  std::ofstream file(fileName);
-  if (!file) return false;
-  write(file);
-  file.close();
-  return !file.fail();
-}
-
 }  // namespace
 
 bool DvnSolver::dumpState(const char* baseName, const NameTable* rowNames, const NameTable* colNames,
                           bool lpFormat) const {
   const std::string base = baseName;
-  return writeFile(base + ".set", [&](std::ostream& out) { writeSettings(out, *this); }) &&
-         writeFile(base + ".mps", [&](std::ostream& out) { writeMPSFormat(out, rowNames, colNames); }) &&
+  return writeOutputFile((base + ".set").c_str(), [&](std::ostream& out) { writeSettings(out, *this); }) &&
+         writeOutputFile((base + ".mps").c_str(),
+                         [&](std::ostream& out) { writeMPSFormat(out, rowNames, colNames); }) &&
          saveBasisToFile((base + ".bas").c_str(), rowNames, colNames, lpFormat);
 }
 

@@ -1,11 +1,11 @@
 // Chooses the format in which an LP is read or written.
 
-#include <fstream>
 #include <string_view>
 
 #include "dorvan/lp/format/gzstream.h"
 #include "dorvan/lp/lp.h"
 #include "dorvan/support/messages.h"
+#include "dorvan/support/outputfile.h"
 
 namespace dorvan {
 
@@ -33,17 +33,15 @@ bool DvnLPBase<R>::readFromFile(const char* fileName, NameTable* rowNames, NameT
 template <class R>
 bool DvnLPBase<R>::writeToFile(const char* fileName, const NameTable* rowNames, const NameTable* colNames,
                                const DIdxSet* intVars) const {
-  std::ofstream out(fileName);
-  if (!out) return false;
-
   const std::string_view name = fileName;
-  if (name.ends_with(".mps") && name != ".mps") {
-    writeMPSFormat(out, rowNames, colNames, intVars);
-  } else {
-    writeLPFormat(out, rowNames, colNames, intVars);
-  }
-  out.close();
-  return !out.fail();
+  const bool mps = name.ends_with(".mps") && name != ".mps";
+  return writeOutputFile(fileName, [&](std::ostream& out) {
+    if (mps) {
+      writeMPSFormat(out, rowNames, colNames, intVars);
+    } else {
+      writeLPFormat(out, rowNames, colNames, intVars);
+    }
+  });
 }
 
 template bool DvnLPBase<double>::readAnyFormat(std::istream&, NameTable*, NameTable*, DIdxSet*);
