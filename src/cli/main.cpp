@@ -10,6 +10,7 @@
 #include "cli/options.h"
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/memory.h"
 #include "dorvan/support/nametable.h"
 
 namespace dorvan {
@@ -166,6 +167,7 @@ bool runReportingExceptions(Arguments arguments) {
 
 int main(int argc, char* argv[]) {
   dorvan::prepareHeap();
+  dorvan::installMultiprecisionMemoryFunctions();
   const bool completed = dorvan::runReportingExceptions({argv, static_cast<std::size_t>(argc)});
   dorvan::Rational::disablePooling();
   return completed ? EXIT_SUCCESS : EXIT_FAILURE;
