@@ -133,7 +133,7 @@ std::optional<SolverStatus> ExactSolver::solveAuxiliary(ExactSolution& solution,
   refinementCount += work.stats.refinementCount - refinementsBefore;
   if (status == SolverStatus::OPTIMAL) return std::nullopt;
   solution.invalidate();
-  return status == SolverStatus::ABORT_TIME || status == SolverStatus::ABORT_ITER ? status : SolverStatus::ERROR;
+  return isLimit(status) ? status : SolverStatus::ERROR;
 }
 
 void ExactSolver::storeBasisBackup() {

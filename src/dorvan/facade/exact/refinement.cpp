@@ -37,6 +37,7 @@ SolverStatus Refinement::refineRationalSolution(int minRounds) {
 
     const Shortcut shortcut = tryShortcuts();
     if (shortcut == Shortcut::SOLVED) break;
+    if (shortcut == Shortcut::STOPPED) return finish(SolverStatus::ABORT_TIME);
     if (shortcut == Shortcut::JUMPED) continue;
     status = correct();
     --minRounds;
@@ -175,7 +176,7 @@ Refinement::Shortcut Refinement::tryFactorization() {
       if (!work.settings[BoolSetting::RATFACJUMP]) break;
       work.report("Jumping to exact basic solution.\n");
       return Shortcut::JUMPED;
-    case BasicSolutionResult::STOPPED: work.report("Stopped rational factorization.\n"); break;
+    case BasicSolutionResult::STOPPED: work.report("Stopped rational factorization.\n"); return Shortcut::STOPPED;
     case BasicSolutionResult::ERROR: break;
   }
   return Shortcut::FAILED;

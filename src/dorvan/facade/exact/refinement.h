@@ -37,7 +37,7 @@ private:
     Rational primal;  ///< the worst value: outside its limits, or off the one at which the basis holds it
     Rational dual;    ///< the worst multiplier of a sign that the basis does not allow
   };
-  enum class Shortcut { FAILED, JUMPED, SOLVED };
+  enum class Shortcut { FAILED, JUMPED, SOLVED, STOPPED };
 
   // refinement.cpp
   SolverStatus solveInitially();
