@@ -43,6 +43,8 @@ private:
   Verdict testUnboundedness(ExactSolution& ray);
   /// Confirms *in*feasibility with a Farkas proof in `sol`, or refutes it with a feasible point there.
   Verdict testFeasibility();
+  /// Whether the Farkas ray that came with the claim proves it exactly; if so, it is all that `sol` keeps.
+  bool keepsProvingFarkasRay();
   std::optional<SolverStatus> solveAuxiliary(ExactSolution& solution, int& refinementCount);
   void adoptRay(ExactSolution& ray);
 

@@ -42,6 +42,7 @@ private:
   // refinement.cpp
   SolverStatus solveInitially();
   SolverStatus interpret(SolverStatus realStatus);
+  void settleFixedStatuses();
   void measure(const Variables& variables, Errors& errors) const;
   bool measureViolations();
   const Rational& maxViolation() const;
