@@ -215,6 +215,13 @@ TEST(ExactSolver, ProvesItsAnswerOnDataThatNoDoubleHolds) {
        [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny); }, OPTIMAL},
       {"large coefficient among others", makeLp(SENSE_MAX, {{1, 0, 1}, {1, 0, 1}}, {{-infinity, {1, 1}, 2}}),
        [&](RationalLp& lp) { lp.setElementAt(0, 1, 2 + huge); }, OPTIMAL},
+      {"row below the smallest double", makeLp(SENSE_MAX, {{1}, {1}}, {{-infinity, {1, 1}, 1}, {0, {1, -1}, 0}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny), lp.setElementAt(0, 1, tiny), lp.setRhsAt(0, tiny); },
+       OPTIMAL},
+      {"row above the largest double", makeLp(SENSE_MAX, {{1}, {2}}, {{-infinity, {1, 3}, 4}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, huge), lp.setElementAt(0, 1, 3 * huge); }, OPTIMAL},
+      {"pivot below the smallest double", makeLp(SENSE_MAX, {{1}}, {{-infinity, {1}, 0}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny); }, OPTIMAL},
       {"infeasible by less than a double", makeLp(SENSE_MAX, {{1, 0, 0}}, {{0, {1}}}),
        [&](RationalLp& lp) { lp.setUpperAt(0, tiny), lp.setLhsAt(0, 2 * tiny); }, INFEASIBLE},
       {"infeasible by a gap", makeLp(SENSE_MAX, {{0, 0, 0.5}, {0, 0, 0.5}}, {{1, {1, 1}}}),
@@ -251,15 +258,6 @@ TEST(ExactSolver, JumpsToTheExactBasicSolutionOnlyOnRequest) {
   }
   EXPECT_THAT(jumps, HasSubstr("Jumping to exact basic solution.\n"));
   EXPECT_THAT(noJumps, Not(HasSubstr("Jumping")));
-}
-
-TEST(ExactSolver, GivesUpOnAPivotThatNoDoubleCanHold) {
-  RationalLp lp(makeLp(SENSE_MAX, {{1}}, {{-infinity, {1}, 0}}));
-  lp.setElementAt(0, 0, Rational(1e-200) * 1e-200);
-  ExactFacade facade(lp);
-  EXPECT_EQ(facade.solveProblem(), ERROR);
-  EXPECT_FALSE(facade.primalAvailable() || facade.primalRayAvailable());
-  EXPECT_TRUE(holdsBoth(facade, lp));
 }
 
 TEST(ExactSolver, RefutesFalseClaimsOfTheFloatingPointSolver) {

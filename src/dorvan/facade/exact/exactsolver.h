@@ -4,6 +4,7 @@
 
 #include "dorvan/facade/exact/equalityform.h"
 #include "dorvan/facade/exact/lifting.h"
+#include "dorvan/facade/exact/rowscaling.h"
 #include "dorvan/facade/exact/stablesolver.h"
 #include "dorvan/facade/exact/workspace.h"
 
@@ -58,6 +59,7 @@ private:
   Dorvan& facade;
   ExactWorkspace work;
   ExactSolution& sol;
+  RowScaling rowScaling{work};
   Lifting lifting{work};
   EqualityForm equalityForm{work};
   Acceptance unrefuted{.unbounded = true, .infeasible = true};
