@@ -12,6 +12,7 @@
 #include "cli/options.h"
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/memory.h"
 #include "dorvan/support/nametable.h"
 
 namespace dorvan {
@@ -179,6 +180,7 @@ bool reportReachedItsReader() {
 
 int main(int argc, char* argv[]) {
   dorvan::prepareHeap();
+  dorvan::installMultiprecisionMemoryFunctions();
   const bool completed = dorvan::runReportingExceptions({argv, static_cast<std::size_t>(argc)});
   dorvan::Rational::disablePooling();
   const bool reported = dorvan::reportReachedItsReader();

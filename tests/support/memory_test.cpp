@@ -1,8 +1,12 @@
 #include "dorvan/support/memory.h"
 
 #include <gmock/gmock.h>
+#include <gmp.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <array>
+#include <fstream>
 
 #include "dorvan/support/exceptions.h"
 
@@ -58,6 +62,33 @@ TEST(Memory, AnArrayResizedExactlyTakesNoRoomBeyondItsSize) {
   EXPECT_EQ(values[1499], 0.0);
   resizeExactly(values, 10);
   EXPECT_EQ(values.size(), 10u);
+}
+
+/// The address space that the process takes now, in bytes.
+std::size_t addressSpace() {
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST(Memory, GmpOutOfMemoryEndsTheProcessWithAMessageAndStatusOne) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizer needs more address space than any limit would leave";
+#else
+  // Each square needs twice the room of the last, so one of them exhausts the little room that is left.
+  const auto exhaust = [] {
+    installMultiprecisionMemoryFunctions();
+    const rlim_t room = addressSpace() + (rlim_t{16} << 20);
+    const rlimit limit{room, room};
+    setrlimit(RLIMIT_AS, &limit);
+    mpz_t number;
+    mpz_init_set_ui(number, 3);
+    for (int square = 0; square < 40; ++square) mpz_mul(number, number, number);
+    mpz_clear(number);
+  };
+  EXPECT_EXIT(exhaust(), testing::ExitedWithCode(1),
+              "EMALLC0[12] (malloc|realloc): Out of memory - cannot allocate [0-9]+ bytes");
+#endif
 }
 
 }  // namespace

@@ -14,6 +14,16 @@ namespace dorvan {
 [[gnu::malloc, gnu::returns_nonnull]] void* allocBytes(std::size_t bytes);
 [[gnu::returns_nonnull]] void* reallocBytes(void* block, std::size_t bytes);
 
+/// GMP, which holds the digits of every large Rational, cannot be told that the heap is exhausted: its allocation
+/// functions may not fail, and an exception thrown through it leaves its numbers undefined. Its own functions abort
+/// the process (SIGABRT) when the heap runs out. These write "EMALLC01 malloc: Out of memory - cannot allocate N bytes"
+/// (EMALLC02 and realloc for a resize) to standard error, flush standard output and end the process with exit status 1,
+/// the status of any other exhausted heap. The program installs them at its start; a library caller who does not gets
+/// GMP's abort, and one who wants another policy installs its own functions with mp_set_memory_functions. Install them
+/// before any large Rational exists, or together with functions that free its blocks alike: all of them use malloc and
+/// free.
+void installMultiprecisionMemoryFunctions();
+
 /// The bytes of max(n, 1) elements of T; T may itself be a pointer.
 template <class T>
 constexpr std::size_t bytesOf(std::size_t n) {

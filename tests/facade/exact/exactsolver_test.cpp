@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <functional>
 #include <set>
 
 #include "tests/facade/exact/exactfacade.h"
@@ -181,6 +182,65 @@ TEST(ExactSolver, SeesWhatDoublesCannot) {
   }
 }
 
+TEST(ExactSolver, ProvesItsAnswerOnDataThatNoDoubleHolds) {
+  // Below the smallest double, 1 + gap is 1 and 2 + huge is 2; each case is also solved with its objective reversed.
+  const Rational tiny = Rational(1e-200) * 1e-200;
+  const Rational small = Rational(1e-165) * 1e-165;
+  const Rational gap = Rational(1e-10) * 1e-10;
+  const Rational huge = Rational(1e200) * 1e200;
+  using Change = std::function<void(RationalLp&)>;
+  const struct {
+    const char* what;
+    DvnLPBase<double> lp;
+    Change change;
+    SolverStatus status;
+  } cases[] = {
+      {"upper bound", makeLp(SENSE_MAX, {{1}, {0}}, {{-infinity, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setUpperAt(0, tiny); }, OPTIMAL},
+      {"upper bound in the subnormal range", makeLp(SENSE_MAX, {{1}, {0}}, {{-infinity, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setUpperAt(0, small); }, OPTIMAL},
+      {"lower bound", makeLp(SENSE_MIN, {{1, -1, 0}}, {{-1, {1}}}), [&](RationalLp& lp) { lp.setLowerAt(0, -tiny); },
+       OPTIMAL},
+      {"bounds a gap apart", makeLp(SENSE_MAX, {{2, 1, 1}, {1}}, {{-infinity, {1, 1}, 3}}),
+       [&](RationalLp& lp) { lp.setUpperAt(0, 1 + gap); }, OPTIMAL},
+      {"right-hand side", makeLp(SENSE_MAX, {{1}, {2}}, {{-infinity, {1, 1}, 0}}),
+       [&](RationalLp& lp) { lp.setRhsAt(0, tiny); }, OPTIMAL},
+      {"sides a gap apart", makeLp(SENSE_MAX, {{1}, {-1}}, {{1, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setRhsAt(0, 1 + gap); }, OPTIMAL},
+      {"equation", makeLp(SENSE_MAX, {{-1}, {-2}}, {{0, {1, -1}, 0}, {1, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setSidesAt(0, tiny, tiny); }, OPTIMAL},
+      {"objective", makeLp(SENSE_MAX, {{0, 0, 1}, {1, 0, 1}}, {{-infinity, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setObjectiveAt(0, 1 + tiny); }, OPTIMAL},
+      {"coefficient among others", makeLp(SENSE_MAX, {{1, 0, 1}, {1}}, {{-infinity, {1, 1}, 1}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny); }, OPTIMAL},
+      {"large coefficient among others", makeLp(SENSE_MAX, {{1, 0, 1}, {1, 0, 1}}, {{-infinity, {1, 1}, 2}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 1, 2 + huge); }, OPTIMAL},
+      {"row below the smallest double", makeLp(SENSE_MAX, {{1}, {1}}, {{-infinity, {1, 1}, 1}, {0, {1, -1}, 0}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny), lp.setElementAt(0, 1, tiny), lp.setRhsAt(0, tiny); },
+       OPTIMAL},
+      {"row above the largest double", makeLp(SENSE_MAX, {{1}, {2}}, {{-infinity, {1, 3}, 4}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, huge), lp.setElementAt(0, 1, 3 * huge); }, OPTIMAL},
+      {"pivot below the smallest double", makeLp(SENSE_MAX, {{1}}, {{-infinity, {1}, 0}}),
+       [&](RationalLp& lp) { lp.setElementAt(0, 0, tiny); }, OPTIMAL},
+      {"infeasible by less than a double", makeLp(SENSE_MAX, {{1, 0, 0}}, {{0, {1}}}),
+       [&](RationalLp& lp) { lp.setUpperAt(0, tiny), lp.setLhsAt(0, 2 * tiny); }, INFEASIBLE},
+      {"infeasible by a gap", makeLp(SENSE_MAX, {{0, 0, 0.5}, {0, 0, 0.5}}, {{1, {1, 1}}}),
+       [&](RationalLp& lp) { lp.setLhsAt(0, 1 + gap); }, INFEASIBLE},
+  };
+  for (const auto& [what, realLp, change, status] : cases) {
+    for (const bool reversed : {false, true}) {
+      SCOPED_TRACE(testing::Message() << what << (reversed ? ", reversed" : ""));
+      RationalLp lp(realLp);
+      change(lp);
+      if (reversed) lp.setSense(lp.sense() == SENSE_MAX ? SENSE_MIN : SENSE_MAX);
+      ExactFacade facade(lp);
+      const SolverStatus solved = facade.solveProblem();
+      EXPECT_TRUE(solved == status || reversed) << solved << facade.takeOutput();
+      EXPECT_TRUE(provesExactly(facade, lp)) << facade.takeOutput();
+    }
+  }
+}
+
 TEST(ExactSolver, JumpsToTheExactBasicSolutionOnlyOnRequest) {
   // Doubles cannot tell which column is better, so one of the two floating-point optima is the wrong vertex.
   const Rational tiny = Rational(1e-15) * 1e-15;
@@ -198,15 +258,6 @@ TEST(ExactSolver, JumpsToTheExactBasicSolutionOnlyOnRequest) {
   }
   EXPECT_THAT(jumps, HasSubstr("Jumping to exact basic solution.\n"));
   EXPECT_THAT(noJumps, Not(HasSubstr("Jumping")));
-}
-
-TEST(ExactSolver, GivesUpOnAPivotThatNoDoubleCanHold) {
-  RationalLp lp(makeLp(SENSE_MAX, {{1}}, {{-infinity, {1}, 0}}));
-  lp.setElementAt(0, 0, Rational(1e-200) * 1e-200);
-  ExactFacade facade(lp);
-  EXPECT_EQ(facade.solveProblem(), ERROR);
-  EXPECT_FALSE(facade.primalAvailable() || facade.primalRayAvailable());
-  EXPECT_TRUE(holdsBoth(facade, lp));
 }
 
 TEST(ExactSolver, RefutesFalseClaimsOfTheFloatingPointSolver) {

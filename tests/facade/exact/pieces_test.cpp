@@ -23,6 +23,7 @@ namespace {
 using enum VarStatus;
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 /// max x + y with 3 x + y <= 2 and x + 3 y <= 1: the optimum (5/8, 1/8) has the dual values (1/4, 1/4).
 RationalLp cornerLp() {
@@ -64,10 +65,11 @@ TEST(RecoveryLadder, TriesEveryRemedyInOrderAndTakesThemBack) {
       {"", "Turning off preprocessing.|Increasing Markowitz threshold.|"},
       {"int:simplifier=0 int:scaler=0", "Increasing Markowitz threshold.|Solving from scratch.|"}};
   for (const auto& [settings, head] : cases) {
-    ExactFacade facade(RationalLp(randomLp(1, LpKind::SOLVABLE, {30, 40, 0.5})), settings);
-    facade.configure("real:timelimit=0");
+    // Every attempt finds the problem unbounded, which the caller does not accept.
+    ExactFacade facade(RationalLp(makeLp(SENSE_MAX, {{1}, {1}}, {{-infinity, {1, -1}, 1}})), settings);
+    ExactWorkspace work(facade);
     const SettingValues before = facade.currentSettings();
-    EXPECT_EQ(facade.solveProblem(), SolverStatus::ABORT_TIME);
+    EXPECT_EQ(StableSolver(work).solveRealStable({}, false), SolverStatus::UNBOUNDED);
     EXPECT_TRUE(facade.currentSettings() == before);
 
     std::istringstream output(facade.takeOutput());
@@ -75,6 +77,17 @@ TEST(RecoveryLadder, TriesEveryRemedyInOrderAndTakesThemBack) {
     for (std::string line; std::getline(output, line);)
       if (line.ends_with('.') && !line.ends_with(" .")) remedies += line + '|';
     EXPECT_EQ(remedies, "Numerical troubles during floating-point solve.|" + (head + tail));
+  }
+}
+
+TEST(RecoveryLadder, StopsAtOnceAtALimit) {
+  for (const auto& [limit, status] :
+       {std::pair("real:timelimit=0", SolverStatus::ABORT_TIME), {"int:iterlimit=0", SolverStatus::ABORT_ITER}}) {
+    ExactFacade facade(RationalLp(randomLp(1, LpKind::SOLVABLE, {30, 40, 0.5})), limit);
+    EXPECT_EQ(facade.solveProblem(), status) << limit;
+    const std::string output = facade.takeOutput();
+    EXPECT_THAT(output, Not(HasSubstr("Numerical troubles"))) << limit;
+    EXPECT_THAT(output, Not(HasSubstr("Refined floating-point solve"))) << limit;
   }
 }
 

@@ -26,8 +26,10 @@ SolverStatus Refinement::correct() {
   const SolverStatus status = solveCorrection();
   if (status != SolverStatus::OPTIMAL) return status;
 
-  const int primalCount = correctPrimal();
+  // The multipliers decide where the variables that the solve holds FIXED rest.
   const int dualCount = correctDual();
+  settleFixedStatuses();
+  const int primalCount = correctPrimal();
   if (primalCount + dualCount > 0)
     work.report(DvnOut::HIGH, "Corrected ", primalCount, " primal variables and ", dualCount, " dual values.\n");
   return status;

@@ -77,12 +77,14 @@ SolverStatus ExactSolver::solveTransformed() {
   const bool lifted = work.settings[BoolSetting::LIFTING];
   const bool equations = work.settings[BoolSetting::EQTRANS];
 
+  rowScaling.scaleRows();
   if (lifted) lifting.liftCoefficients();
   if (equations) equalityForm.transformToEqualityForm();
   const SolverStatus status = refineUntilProven();
   if (!isConclusive(status)) sol.invalidate();
   if (equations) equalityForm.untransformEqualityForm(sol);
   if (lifted) lifting.projectLiftedSolution(sol);
+  rowScaling.unscaleRows(sol);
   return status;
 }
 

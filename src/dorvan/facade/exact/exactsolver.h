@@ -4,6 +4,7 @@
 
 #include "dorvan/facade/exact/equalityform.h"
 #include "dorvan/facade/exact/lifting.h"
+#include "dorvan/facade/exact/rowscaling.h"
 #include "dorvan/facade/exact/stablesolver.h"
 #include "dorvan/facade/exact/workspace.h"
 
@@ -43,6 +44,8 @@ private:
   Verdict testUnboundedness(ExactSolution& ray);
   /// Confirms *in*feasibility with a Farkas proof in `sol`, or refutes it with a feasible point there.
   Verdict testFeasibility();
+  /// Whether the Farkas ray that came with the claim proves it exactly; if so, it is all that `sol` keeps.
+  bool keepsProvingFarkasRay();
   std::optional<SolverStatus> solveAuxiliary(ExactSolution& solution, int& refinementCount);
   void adoptRay(ExactSolution& ray);
 
@@ -56,6 +59,7 @@ private:
   Dorvan& facade;
   ExactWorkspace work;
   ExactSolution& sol;
+  RowScaling rowScaling{work};
   Lifting lifting{work};
   EqualityForm equalityForm{work};
   Acceptance unrefuted{.unbounded = true, .infeasible = true};

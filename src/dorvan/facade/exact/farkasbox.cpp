@@ -95,6 +95,12 @@ private:
 
 }  // namespace
 
+bool provesInfeasibility(const ExactWorkspace& work, const VectorBase<Rational>& y) {
+  const KeptProblem problem = work.keepProblem();
+  Inequality inequality(problem);
+  return inequality.aggregate(work.lp, y) && inequality.contradictsBounds();
+}
+
 void computeFarkasBox(const ExactWorkspace& work, const ExactSolution& sol, const FeasibilityProblem* transformed) {
   const auto verified = [&](int way) { work.report("Farkas infeasibility proof verified exactly. (", way, ")\n"); };
   const auto tooWeak = [&](int way) {

@@ -166,11 +166,13 @@ private:
 };
 
 SolverStatus StableSolver::solveRealStable(Acceptance acceptance, bool noPresolve) {
+  // A limit is no numerical trouble: no remedy gets further, and each would only spend more of what ran out.
+  const auto ends = [acceptance](SolverStatus status) { return acceptance.covers(status) || isLimit(status); };
   setWorkingTolerances();
   Ladder ladder(*this, noPresolve);
   SolverStatus status = solveRealForRational(false);
-  if (!acceptance.covers(status)) work.report("Numerical troubles during floating-point solve.\n");
-  while (!acceptance.covers(status)) {
+  if (!ends(status)) work.report("Numerical troubles during floating-point solve.\n");
+  while (!ends(status)) {
     if (!ladder.climb(status)) {
       work.report("Giving up.\n");
       break;

@@ -2,6 +2,7 @@
 
 #include "dorvan/facade/exact/auxiliary.h"
 #include "dorvan/facade/exact/exactsolver.h"
+#include "dorvan/facade/exact/farkasbox.h"
 #include "dorvan/facade/exact/refinement.h"
 #include "dorvan/support/scopeguard.h"
 
@@ -58,7 +59,8 @@ std::optional<SolverStatus> ExactSolver::examineInfeasibility() {
   storeBasisBackup();
   const ScopeExit restoreBasis([this] { restoreBasisBackup(); });
 
-  const Verdict infeasible = testFeasibility();
+  const Verdict infeasible =
+      keepsProvingFarkasRay() ? Verdict{.confirmed = true, .failure = std::nullopt} : testFeasibility();
   if (infeasible.failure == SolverStatus::ERROR) work.report("Error while testing for infeasibility.\n");
   if (infeasible.failure) return infeasible.failure;
   if (!infeasible.confirmed) {
@@ -111,6 +113,15 @@ ExactSolver::Verdict ExactSolver::testUnboundedness(ExactSolution& ray) {
   return verdict;
 }
 
+/// A ray of the floating-point solver is approximate, but it often proves the claim as it stands. Then no test is
+/// needed, and a test could fail: where the shortfall lies below the smallest double, the auxiliary problem cannot
+/// see it.
+bool ExactSolver::keepsProvingFarkasRay() {
+  if (!sol.dualFarkasValid || !provesInfeasibility(work, sol.dualFarkasRay)) return false;
+  sol.primalValid = sol.primalRayValid = sol.dualValid = false;
+  return true;
+}
+
 ExactSolver::Verdict ExactSolver::testFeasibility() {
   FeasibilityProblem problem(work);
   problem.transformForFeasibility();
@@ -133,7 +144,7 @@ std::optional<SolverStatus> ExactSolver::solveAuxiliary(ExactSolution& solution,
   refinementCount += work.stats.refinementCount - refinementsBefore;
   if (status == SolverStatus::OPTIMAL) return std::nullopt;
   solution.invalidate();
-  return status == SolverStatus::ABORT_TIME || status == SolverStatus::ABORT_ITER ? status : SolverStatus::ERROR;
+  return isLimit(status) ? status : SolverStatus::ERROR;
 }
 
 void ExactSolver::storeBasisBackup() {

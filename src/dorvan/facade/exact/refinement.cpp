@@ -37,6 +37,7 @@ SolverStatus Refinement::refineRationalSolution(int minRounds) {
 
     const Shortcut shortcut = tryShortcuts();
     if (shortcut == Shortcut::SOLVED) break;
+    if (shortcut == Shortcut::STOPPED) return finish(SolverStatus::ABORT_TIME);
     if (shortcut == Shortcut::JUMPED) continue;
     status = correct();
     --minRounds;
@@ -53,6 +54,9 @@ SolverStatus Refinement::solveInitially() {
   if (status != SolverStatus::OPTIMAL) return status;
 
   sol.primalValid = sol.dualValid = true;
+  sol.dualValues = real.dual;
+  work.computeReducedCosts(sol);
+  settleFixedStatuses();
   sol.primalValues.setDimension(work.cols.count(), false);
   for (int j = 0; j < work.cols.count(); ++j) {
     if (const Rational* held = work.cols.heldValue(j))
@@ -61,9 +65,22 @@ SolverStatus Refinement::solveInitially() {
       sol.primalValues[j] = real.primal[j];
   }
   work.computeSlacks(sol);
-  sol.dualValues = real.dual;
-  work.computeReducedCosts(sol);
   return status;
+}
+
+/// Limits that are equal as doubles need not be equal. Where they differ, the multiplier names the one to rest on, as
+/// at an optimum; a variable held at the other would stay dual infeasible in every correction, and no correction could
+/// move it, since the gap between its limits rounds to nothing in doubles.
+void Refinement::settleFixedStatuses() {
+  for (Variables* variables : {&work.rows, &work.cols}) {
+    const VectorBase<Rational>& multipliers = variables->multipliers(sol);
+    for (int k = 0; k < variables->count(); ++k) {
+      VarStatus& status = variables->status[k];
+      if (status != VarStatus::FIXED) continue;
+      const bool onUpper = !variables->isFixed(k) && work.restingSide(multipliers[k]) < 0;
+      status = onUpper ? VarStatus::ON_UPPER : VarStatus::ON_LOWER;
+    }
+  }
 }
 
 SolverStatus Refinement::solveInFloatingPoint(bool noPresolve) {
@@ -75,12 +92,7 @@ SolverStatus Refinement::solveInFloatingPoint(bool noPresolve) {
 
 SolverStatus Refinement::interpret(SolverStatus realStatus) {
   switch (realStatus) {
-    case SolverStatus::OPTIMAL:
-      work.report("Floating-point optimal.\n");
-      // Limits that are equal as doubles need not be equal.
-      for (Variables* variables : {&work.rows, &work.cols})
-        std::ranges::replace(variables->status, VarStatus::FIXED, VarStatus::ON_LOWER);
-      return realStatus;
+    case SolverStatus::OPTIMAL: work.report("Floating-point optimal.\n"); return realStatus;
     case SolverStatus::UNBOUNDED: work.report("Floating-point unbounded.\n"); return realStatus;
     case SolverStatus::INFEASIBLE:
       work.report("Floating-point infeasible.\n");
@@ -175,7 +187,7 @@ Refinement::Shortcut Refinement::tryFactorization() {
       if (!work.settings[BoolSetting::RATFACJUMP]) break;
       work.report("Jumping to exact basic solution.\n");
       return Shortcut::JUMPED;
-    case BasicSolutionResult::STOPPED: work.report("Stopped rational factorization.\n"); break;
+    case BasicSolutionResult::STOPPED: work.report("Stopped rational factorization.\n"); return Shortcut::STOPPED;
     case BasicSolutionResult::ERROR: break;
   }
   return Shortcut::FAILED;

@@ -37,11 +37,12 @@ private:
     Rational primal;  ///< the worst value: outside its limits, or off the one at which the basis holds it
     Rational dual;    ///< the worst multiplier of a sign that the basis does not allow
   };
-  enum class Shortcut { FAILED, JUMPED, SOLVED };
+  enum class Shortcut { FAILED, JUMPED, SOLVED, STOPPED };
 
   // refinement.cpp
   SolverStatus solveInitially();
   SolverStatus interpret(SolverStatus realStatus);
+  void settleFixedStatuses();
   void measure(const Variables& variables, Errors& errors) const;
   bool measureViolations();
   const Rational& maxViolation() const;

@@ -15,7 +15,13 @@ struct Acceptance {
   }
 };
 
-/// Solves the real LP in floating point on behalf of the refinement, and does not take no for an answer.
+/// Whether a solve stopped at the time limit or at a limit on iterations.
+inline bool isLimit(SolverStatus status) {
+  return status == SolverStatus::ABORT_TIME || status == SolverStatus::ABORT_ITER;
+}
+
+/// Solves the real LP in floating point on behalf of the refinement, and does not take no for an answer, except from
+/// the limits on time and iterations.
 ///
 /// After OPTIMAL, `primal`, `dual` and the stored basis hold the solution. After INFEASIBLE with a stored basis, `dual`
 /// is a Farkas ray. Any other result leaves no stored basis. The real LP and the settings come back as they were.
@@ -26,7 +32,8 @@ public:
   DVectorBase<double> primal;
   DVectorBase<double> dual;
 
-  /// Repeats the solve with one remedy after another until `acceptance` covers the result or the remedies run out.
+  /// Repeats the solve with one remedy after another until `acceptance` covers the result, a limit stops it or the
+  /// remedies run out.
   SolverStatus solveRealStable(Acceptance acceptance, bool noPresolve);
   /// One attempt. It presolves and scales, as the settings say, only `fromScratch` or without a stored basis.
   /// An exception gives ERROR.
