@@ -315,6 +315,8 @@ TEST(LpMessages, ReportWhatIsMergedOrIgnored) {
             "WLPFRD02 Unknown variable \"z\" WLPFRD12 in Binary/General section line 7 ignored\n"
             "ELPFRD07 No 'End' marker found\n"
             "Finished reading 7 lines\n");
+  EXPECT_EQ(NamedLp<double>(rows("x >= 1\nx >= 2" + std::string(8186, ' '))).messages.str(),
+            "ELPFRD06 Line exceeds 8191 characters\nELPFRD15 Syntax error in line 4\n");
 }
 
 }  // namespace
