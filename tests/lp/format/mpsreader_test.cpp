@@ -66,7 +66,10 @@ TYPED_TEST(MpsReader, ReadsSectionsAndRecords) {
       {mps("", " r g 1 l nan\n"), errorIn(9)},
       {mps(std::string(" x g 1") + '\0' + " l 2\n"), errorIn(8)},
       {mps(" x obj 1" + std::string(247, ' ') + '\n'), "min x:1" + EMPTY_ROWS},
-      {mps(" x obj 1" + std::string(248, ' ') + '\n'), errorIn(7)},
+      {mps(" x obj 1" + std::string(248, ' ') + '\n'), errorIn(8)},
+      {"NAME\nROWS\n N a\n L a\nCOLUMNS\n x a 1\nRHS\nENDATA\n", errorIn(4)},
+      {"NAME\nROWS\n L a\n N a\nCOLUMNS\nRHS\nENDATA\n", errorIn(4)},
+      {"NAME\nROWS\n N a\n G b\n N a\nCOLUMNS\nRHS\nENDATA\n", errorIn(5)},
   };
   for (const auto& [text, summary] : cases) {
     const NamedLp<TypeParam> read(text);

@@ -1,4 +1,8 @@
+#include <iterator>
 #include <random>
+#include <regex>
+#include <set>
+#include <vector>
 
 #include "dorvan/support/exceptions.h"
 #include "tests/lp/format/problemtext.h"
@@ -95,7 +99,7 @@ TYPED_TEST(Writers, WriteWhatReadsBackTheSame) {
 
 TYPED_TEST(Writers, FallBackOnDefaultNamesThatWouldNotReadBack) {
   const NamedLp<TypeParam> fromMps("NAME\nROWS\n G 1.r\nCOLUMNS\n a-b 1.r 1\n c 1.r 2\nRHS\nENDATA\n");
-  EXPECT_EQ(NamedLp<TypeParam>(fromMps.asLp()).summary(), "min x0:0 x1:0 | 1.r[0,inf] x0:1 x1:2");
+  EXPECT_EQ(NamedLp<TypeParam>(fromMps.asLp()).summary(), "min x0:0 x1:0 | C1[0,inf] x0:1 x1:2");
 
   const NamedLp<TypeParam> fromLp("min $a\nst\nbounds\n$a <= 2\nend");
   EXPECT_EQ(NamedLp<TypeParam>(fromLp.asMps()).summary(), "min x0:1[0,2]");
@@ -105,6 +109,59 @@ TYPED_TEST(Writers, FallBackOnDefaultNamesThatWouldNotReadBack) {
   for (const std::string& text : {grown.asMps(), grown.asLp()}) {
     EXPECT_EQ(NamedLp<TypeParam>(text).summary(), "min x1:1 x1_:2");
   }
+}
+
+/// Whether each row label and column name in a file that the LP writer wrote is a name to every reader of the format,
+/// and each row and the objective have a term. This parser knows the writer's layout only.
+::testing::AssertionResult isPortableLp(const std::string& text) {
+  const std::regex name(R"([A-Za-z!"#$%&()/,;?@_'`{}|~][A-Za-z0-9!"#$%&()/,;?@_'`{}|~.]{0,254})");
+  const std::regex number(R"([-+]?[0-9.]+(e[-+]?[0-9]+)?|-Inf)");
+  const std::set<std::string> words = {"+", "-", "<=", ">=", "=", "free"};
+  std::istringstream lines(text);
+  std::string section;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::isalpha(static_cast<unsigned char>(line[0]))) {
+      section = line;
+      continue;
+    }
+    std::istringstream lineWords(line);
+    std::vector<std::string> tokens{std::istream_iterator<std::string>(lineWords), {}};
+    const bool opensRow =
+        (section == "Subject To" || section == "Minimize" || section == "Maximize") && line[0] != '\t';
+    if (opensRow) {
+      const std::string label = tokens.at(0).back() == ':' ? tokens[0].substr(0, tokens[0].size() - 1) : tokens.at(0);
+      if (section == "Subject To" && !std::regex_match(label, name)) return ::testing::AssertionFailure() << line;
+      tokens.erase(tokens.begin(), tokens.begin() + (tokens[0].back() == ':' ? 1 : 2));
+      if (tokens.empty() || words.contains(tokens[0])) return ::testing::AssertionFailure() << "no term: " << line;
+    }
+    for (const std::string& token : tokens) {
+      if (!words.contains(token) && !std::regex_match(token, number) && !std::regex_match(token, name)) {
+        return ::testing::AssertionFailure() << token << " in " << line;
+      }
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TYPED_TEST(Writers, WriteLpFilesThatEveryReaderTakes) {
+  // Names that are not names in the format, an objective and a row without terms, and names with periods.
+  const std::string awkward = "NAME\nROWS\n N obj\n G 50022\n L 2SF145\n E 1\n G ....01\n L FLAV*1\n E A$_4-8_1\n"
+                              " G EMPTY\nCOLUMNS\n x-1 50022 1 2SF145 2\n 2col 1 3 ....01 4\n y FLAV*1 5 A$_4-8_1 6\n"
+                              "RHS\n rhs 50022 1 EMPTY 0\nENDATA\n";
+  const std::string periods = "NAME\nROWS\n N obj\n G B...FR..\n E BCAAGI.C\n L EMPTY\nCOLUMNS\n X.1 obj 1 B...FR.. 2\n"
+                              " Y..2 BCAAGI.C 3\nRHS\n rhs B...FR.. 1\nBOUNDS\n UP bnd Y..2 4\nENDATA\n";
+  for (const std::string& mps : {awkward, periods}) {
+    const NamedLp<TypeParam> problem(mps);
+    ASSERT_TRUE(problem.ok) << problem.messages.str();
+    const std::string text = problem.asLp();
+    EXPECT_TRUE(isPortableLp(text)) << text;
+    const NamedLp<TypeParam> copy(text);
+    EXPECT_EQ(copy.asLp(), text);
+    EXPECT_EQ(copy.lp.rowCount(), problem.lp.rowCount());
+    EXPECT_EQ(copy.lp.nonzeroCount(), problem.lp.nonzeroCount());
+  }
+  const NamedLp<TypeParam> kept(periods);
+  EXPECT_EQ(NamedLp<TypeParam>(kept.asLp()).summary(), kept.summary());
 }
 
 TEST(MpsWriter, KeepsBothSidesOfARangeAndValuesOfAnySize) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <istream>
+#include <optional>
 #include <string>
 
 #include "dorvan/lp/format/lpsyntax.h"
@@ -64,8 +65,9 @@ public:
 private:
   /// What the current row, or the objective, has read of its next term.
   enum class Pending {
-    NOTHING,  ///< a term has just ended: the next one needs a sign or a number
-    SIGN,     ///< a lone sign, or the +1 that the first term may leave out
+    NOTHING,  ///< a term has just ended: the next one needs a sign
+    FIRST,    ///< the +1 that the first term may leave out
+    SIGN,     ///< a lone sign
     NUMBER,
   };
 
@@ -87,7 +89,8 @@ private:
   bool acceptEndOfInput(const std::istream& in) {
     if (in.bad()) return false;
     if (in.gcount() == MAX_LINE_LENGTH) {
-      logError("ELPFRD06 Line exceeds ", MAX_LINE_LENGTH - 1, " characters\n");
+      ++lineNumber;  // the one that does not fit
+      logError("ELPFRD06 Line exceeds ", MAX_LINE_LENGTH, " characters\n");
       storeProblem();
       return false;
     }
@@ -104,15 +107,9 @@ private:
     cursor = line.data();
     if (!readHeading()) return false;
     if (section == LPSection::END) return true;
-    if (section == LPSection::OBJECTIVE) readLPLabel(cursor);
-    if (section == LPSection::CONSTRAINTS) {
-      const std::string_view found = readLPLabel(cursor);
-      if (label.empty()) label = found;
-    }
-
-    compactLPLine(cursor, compacted.data());
+    if (!readLabel() || !compactLPLine(cursor, compacted.data())) return false;
     cursor = compacted.data();
-    if (section == LPSection::CONSTRAINTS) {
+    if (section == LPSection::OBJECTIVE || section == LPSection::CONSTRAINTS) {
       // An indented End is no keyword and reads as a term, but it does not make the file a damaged one.
       const bool isBareEnd = startsWithWord(cursor, "end") && cursor[3] == '\0';
       rowIsOpen = rowIsOpen || !label.empty() || (*cursor != '\0' && !isBareEnd);
@@ -122,6 +119,16 @@ private:
       const char* const start = cursor;
       if (!readTokens() || cursor == start) return false;
     }
+    return true;
+  }
+
+  /// A label opens the objective or a row, as the first word of its line. A row's label names it.
+  bool readLabel() {
+    if (section != LPSection::OBJECTIVE && section != LPSection::CONSTRAINTS) return true;
+    const std::optional<std::string_view> found = readLPLabel(cursor);
+    if (!found) return true;
+    if (rowIsOpen || std::ranges::any_of(*found, isLPSpace)) return false;
+    if (section == LPSection::CONSTRAINTS) label = *found;
     return true;
   }
 
@@ -136,13 +143,17 @@ private:
     }
     if (isLPSpace(*cursor)) return true;
 
+    // A heading inside a row, or after a sign that the objective leaves without its term, cuts it short.
     if (matchSubjectTo(cursor) || (section == LPSection::OBJECTIVE && matchLPKeyword(cursor, LAZY_CONSTRAINTS))) {
-      if (section > LPSection::CONSTRAINTS) return false;
+      if (section > LPSection::CONSTRAINTS || pending == Pending::SIGN) return false;
+      if (section == LPSection::CONSTRAINTS && rowIsOpen) return false;
       section = LPSection::CONSTRAINTS;
+      rowIsOpen = false;
       expectFirstTerm();
       return true;
     }
-    if (section == LPSection::OBJECTIVE || matchLPKeyword(cursor, LAZY_CONSTRAINTS)) return true;
+    if (section == LPSection::OBJECTIVE) return true;
+    if (matchLPKeyword(cursor, LAZY_CONSTRAINTS)) return !rowIsOpen;
 
     for (const Heading& heading : CLOSING_HEADINGS) {
       if (!matchLPKeyword(cursor, heading.pattern)) continue;
@@ -170,7 +181,7 @@ private:
 
   void expectFirstTerm() {
     coef = 1;
-    pending = Pending::SIGN;
+    pending = Pending::FIRST;
   }
 
   bool readObjectiveTerm() {
@@ -193,21 +204,24 @@ private:
     if (pending != Pending::NOTHING) {
       if (isLPNameStart(*cursor)) {
         if (!addTerm(readLPColumnName(Unknown::CREATE))) return false;
-      } else if (pending == Pending::NUMBER || coef != 1 || !isLPSenseChar(*cursor)) {
-        return false;  // a row may have no terms, but no constant among them
+      } else if (pending != Pending::FIRST || !isLPSenseChar(*cursor)) {
+        return false;  // a row may have no terms, but no constant or lone sign among them
       }
       pending = Pending::NOTHING;
     }
-    if (isLPSenseChar(*cursor)) rowSense = readLPSense(cursor);
+    if (!isLPSenseChar(*cursor)) return true;
+    if (rowSense != 0) return false;
+    rowSense = readLPSense(cursor);
     return true;
   }
 
-  /// A sign at the end of one line carries over to the number that opens the next.
+  /// A sign at the end of one line carries over to the number that opens the next. Between two terms stands a sign.
   bool readCoefficient() {
-    if (pending == Pending::NUMBER) return false;
+    const bool isSigned = isSign(*cursor);
+    if (pending == Pending::NUMBER || (pending == Pending::NOTHING && !isSigned)) return false;
     const bool negate = pending == Pending::SIGN && coef < 0;
 
-    const char* const afterSign = cursor + (isSign(*cursor) ? 1 : 0);
+    const char* const afterSign = cursor + (isSigned ? 1 : 0);
     if (isDigit(*afterSign) || *afterSign == '.') {
       if (!readLPValue(coef, parseCoefficient<R>)) return false;
       pending = Pending::NUMBER;
@@ -240,11 +254,10 @@ private:
     return true;
   }
 
-  /// Reads the side, and ignores the rest of the line.
+  /// Reads the side, which ends the line.
   bool finishRow() {
     R side{};
-    if (!readLimit(side) || (*cursor == '/' && isDigit(cursor[1]))) return false;
-    skipLine();
+    if (!readLimit(side) || *cursor != '\0') return false;
 
     rows.append(rowSense == '<' ? R(-infinity) : side, terms, rowSense == '>' ? R(infinity) : side, R());
     nameRow();
@@ -402,13 +415,13 @@ private:
   LPSection section = LPSection::START;
 
   R coef = R(1);
-  Pending pending = Pending::SIGN;
+  Pending pending = Pending::FIRST;
   DSVectorBase<R> terms;
   Array<int> termPosition;  ///< by column, its place in `terms`; stale unless that term names the column
-  std::string label;        ///< the first one of the current row
+  std::string label;        ///< of the current row
   char rowSense = 0;
-  bool rowIsOpen = false;
-  int spareNumber = 0;  ///< the last one tried for a row whose own name was taken
+  bool rowIsOpen = false;  ///< the objective, or a row, has begun: in the constraints, one that its side has not closed
+  int spareNumber = 0;     ///< the last one tried for a row whose own name was taken
 };
 
 }  // namespace

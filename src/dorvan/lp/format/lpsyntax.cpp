@@ -14,9 +14,6 @@ constexpr std::array<bool, 256> NAME_STARTS = [] {
   return starts;
 }();
 
-/// A label ends at ':', and a comment starts at the backslash, wherever they stand.
-bool cutsLine(char c) { return c == ':' || c == '\\'; }
-
 bool isAtWord(const char* cursor, std::string_view word) {
   return std::ranges::all_of(word, [&cursor](char c) { return toLowerCase(*cursor++) == c; });
 }
@@ -29,12 +26,10 @@ bool isLPInfinity(const char* cursor) { return isSign(*cursor) && isAtWord(curso
 
 bool isLPFree(const char* cursor) { return isAtWord(cursor, "free"); }
 
-bool isLPColumnName(std::string_view name) {
-  return isLPLabel(name) && isLPNameStart(name[0]) && std::ranges::none_of(name, endsLPName);
-}
-
-bool isLPLabel(std::string_view name) {
-  return !name.empty() && std::ranges::none_of(name, [](char c) { return isLPSpace(c) || cutsLine(c); });
+bool isLPName(std::string_view name) {
+  constexpr std::size_t MAX_NAME_LENGTH = 255;
+  return !name.empty() && name.size() <= MAX_NAME_LENGTH && isLPNameStart(name[0]) &&
+         std::ranges::all_of(name, [](char c) { return isLPNameStart(c) || isDigit(c) || c == '.'; });
 }
 
 bool matchLPKeyword(const char*& cursor, std::string_view pattern) {
@@ -53,22 +48,27 @@ bool matchLPKeyword(const char*& cursor, std::string_view pattern) {
   return true;
 }
 
-std::string_view readLPLabel(const char*& cursor) {
+std::optional<std::string_view> readLPLabel(const char*& cursor) {
   const char* const colon = std::strchr(cursor, ':');
-  if (!colon) return {};
+  if (!colon) return std::nullopt;
+  const char* begin = cursor;
+  while (begin < colon && isLPSpace(*begin)) ++begin;
   const char* end = colon;
-  while (end > cursor && isLPSpace(end[-1])) --end;
-  const char* begin = end;
-  while (begin > cursor && !isLPSpace(begin[-1])) --begin;
+  while (end > begin && isLPSpace(end[-1])) --end;
   cursor = colon + 1;
-  return {begin, end};
+  return std::string_view(begin, end);
 }
 
-void compactLPLine(const char* source, char* target) {
+bool compactLPLine(const char* source, char* target) {
   const char* const begin = target;
   for (; *source != '\0'; ++source) {
     const char c = *source;
     if (isLPSpace(c)) {
+      const bool joinsDigits = isDigit(source[1]) || (source[1] == '.' && isDigit(source[2]));
+      if (joinsDigits && target > begin && !isSign(target[-1]) && !isLPSenseChar(target[-1])) {
+        *target = '\0';
+        return false;
+      }
       if (target > begin && isLPNameStart(source[1])) *target++ = c;
     } else if (isSign(c) && target > begin && isSign(target[-1])) {
       target[-1] = target[-1] == c ? '+' : '-';
@@ -77,6 +77,7 @@ void compactLPLine(const char* source, char* target) {
     }
   }
   *target = '\0';
+  return true;
 }
 
 std::string_view readLPName(const char*& cursor) {

@@ -32,7 +32,7 @@ template <class R>
 class LPWriter {
 public:
   LPWriter(const DvnLPBase<R>& lp, std::ostream& stream, const NameTable* rowTable, const NameTable* colTable)
-      : lp(lp), out(stream), rowNames(rowTable, 'C', isLPLabel), colNames(colTable, 'x', isLPColumnName) {}
+      : lp(lp), out(stream), rowNames(rowTable, 'C', isLPName), colNames(colTable, 'x', isLPName) {}
 
   void write(const DIdxSet* intVars) {
     writeLPObjective();
@@ -45,8 +45,8 @@ public:
 
 private:
   struct Term {
-    int column;
-    const R* value;
+    int column = 0;
+    const R* value = nullptr;
   };
 
   void writeLPObjective() {
@@ -59,6 +59,8 @@ private:
       // Only the objective and the rows create columns, so one that is in no row needs a term even if it is zero.
       if (!isZero || !isInSomeRow(j)) terms.push_back({j, &coefficients[j]});
     }
+    if (terms.empty() && lp.colCount() > 0) terms.push_back({0, &coefficients[0]});
+    placeholder = terms.empty() ? Term{} : Term{terms[0].column, &zero};
     writeLPTerms();
     out.write('\n');
   }
@@ -99,7 +101,10 @@ private:
     std::ranges::sort(terms, {}, &Term::column);
   }
 
+  /// Other readers take a row without terms for one without a name; a zero term of a column known by then is read as
+  /// no term at all.
   void writeLPRowLine(std::string_view sense, const R& side) {
+    if (terms.empty() && placeholder.value) terms.push_back(placeholder);
     std::int64_t start = out.position();
     writeLPTerms();
     const std::string text = formatValue(side);
@@ -189,6 +194,8 @@ private:
   const WrittenNames rowNames;
   const WrittenNames colNames;
   Array<Term> terms;  ///< of the objective or the current row, by increasing column
+  Term placeholder;   ///< a zero for the first column of the objective; none without columns
+  const R zero{};
 };
 
 }  // namespace

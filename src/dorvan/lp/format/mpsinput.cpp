@@ -71,6 +71,7 @@ bool MPSInput::readLine() {
     lineLength = length;
     if (length > 0) return true;
   }
+  if (stream.gcount() == MAX_LINE_LENGTH && !stream.eof()) ++lineNumber;  // the one that does not fit
   return false;
 }
 

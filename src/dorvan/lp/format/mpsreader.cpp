@@ -1,6 +1,8 @@
 // Reads an LP in MPS format; docs/formats.md describes what is accepted.
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 
 #include "dorvan/lp/format/mpsinput.h"
@@ -148,11 +150,13 @@ private:
   bool readRowRecord() {
     if (!in.hasField(2)) return false;
     const char type = in.field(1)[0];
+    const std::string_view name = in.field(2);
+    // Every row name, that of a free row too, is given once.
     if (type == 'N') {
-      if (in.objectiveName.empty()) in.objectiveName = in.field(2);
-      return true;
+      if (in.objectiveName.empty()) in.objectiveName = name;
+      return !rowNames.contains(name) && freeRowNames.emplace(name).second;
     }
-    if (!rowNames.addName(in.field(2))) return false;
+    if (freeRowNames.contains(name) || !rowNames.addName(name)) return false;
     rows.push_back({.lhs = R(type == 'L' ? -infinity : 0.0), .rhs = R(type == 'G' ? infinity : 0.0)});
     return type == 'E' || type == 'G' || type == 'L';
   }
@@ -366,6 +370,7 @@ private:
   const DvnOut* out;
 
   Array<Row> rows;
+  std::set<std::string, std::less<>> freeRowNames;  ///< of the N rows, which are not among the rows
   Array<Column> columns;
   Array<Nonzero<R>> entries;  ///< of all columns, one after another
   int columnStart = 0;        ///< where those of the open column begin
