@@ -308,6 +308,7 @@ private:
 
   void finishLDensely(double eps, Listed& b, int position);
   void finishUDensely(double eps, Listed& x, R* b, int position);
+  void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
   void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);

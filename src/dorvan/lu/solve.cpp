@@ -226,7 +226,9 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
   x.count = count;
 }
 
-/// Lists x from the last position to the first.
+/// Lists x from the last position to the first. A pivot waits on a chain of loads, from its position to its row and
+/// column and on to b, diag and the column's stretch; asking for those of the next pivot while this one's column is
+/// subtracted lets the two chains overlap.
 template <class R>
 void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   const double eps = system.eps;
@@ -244,6 +246,7 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   int denseFrom = -1;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
+    if (!pending.isEmpty()) prefetchPivot(pending.peek(), b);
     const int row = pivotRowAt[position];
     const int col = pivotColAt[position];
     takeProduct(result[col], b[row], diag[row]);
@@ -260,6 +263,18 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   }
   system.x.count = count;
   finishUDensely(eps, system.x, b, denseFrom);
+}
+
+/// Asks for what the pivot at the position will read. The guess of the next position is wrong when the current column
+/// makes a nonzero between the two, which is rare and costs nothing but the wasted requests.
+template <class R>
+void CLUFactorBase<R>::prefetchPivot(int position, const R* b) const {
+  if constexpr (isExact<R>) return;
+  const int row = pivotRowAt[position];
+  const int col = pivotColAt[position];
+  __builtin_prefetch(b + row);
+  __builtin_prefetch(&diag[row]);
+  __builtin_prefetch(&u.col.stretch[col]);
 }
 
 template <class R>
