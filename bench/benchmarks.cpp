@@ -2,6 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
 #include <sstream>
 
 #include "bench/problems.h"
@@ -39,6 +45,17 @@ struct OptimalBasis {
 
   int dimension() const { return lp.rowCount(); }
   void factorize() { lu.loadMatrix(columns.data(), dimension()); }
+
+  /// Brings `count` columns into the basis, each in the place of its largest pivot.
+  void update(int count) {
+    SSVectorBase<double> column(dimension());
+    const auto smaller = [&](int a, int b) { return std::abs(column[a]) < std::abs(column[b]); };
+    for (int k = 0; k < count; ++k) {
+      const SVectorBase<double>& entering = lp.colVector(k * 7919 % lp.colCount());
+      lu.solveForUpdate(column, entering);
+      lu.replaceColumn(*std::ranges::max_element(column.indices(), smaller), entering);
+    }
+  }
 
   DvnLPBase<double> lp;
   Array<UnitSVector<double>> units;
@@ -82,17 +99,78 @@ void SparseSolves(State& state) {
   }
 }
 
-/// Brings 100 columns into the basis, each in the place of its largest pivot.
+/// An optimal basis after 50 updates, shared by the benchmarks of the solves, since finding it takes long.
+OptimalBasis& updatedBasis(const State& state) {
+  static std::map<std::int64_t, std::unique_ptr<OptimalBasis>> bases;
+  auto& basis = bases[state.range()];
+  if (!basis) {
+    basis = std::make_unique<OptimalBasis>(state);
+    basis->update(50);
+  }
+  return *basis;
+}
+
+/// Solves with the right sides 0, 1, ... in turn, `rightSide(k)` being the k-th modulo `count`, and counts the nonzeros
+/// of the results.
+template <class RightSide>
+void forwardSolves(State& state, OptimalBasis& basis, int count, RightSide rightSide) {
+  SSVectorBase<double> result(basis.dimension());
+  int next = 0;
+  std::int64_t nonzeros = 0;
+  for ([[maybe_unused]] auto round : state) {
+    basis.lu.solveForUpdate(result, rightSide(next));
+    nonzeros += result.size();
+    next = (next + 1) % count;
+  }
+  state.counters["nonzeros"] = benchmark::Counter(static_cast<double>(nonzeros), benchmark::Counter::kAvgIterations);
+}
+
+void forwardSolves(State& state, OptimalBasis& basis, const Array<DSVectorBase<double>>& rightSides) {
+  forwardSolves(
+      state, basis, static_cast<int>(rightSides.size()), [&](int k) -> auto& { return rightSides[k]; });
+}
+
+/// Solves with the columns of the problem, whose results stay sparse.
+void ForwardSolvesSparseResults(State& state) {
+  OptimalBasis& basis = updatedBasis(state);
+  const int count = basis.lp.colCount();
+  forwardSolves(
+      state, basis, count, [&](int k) -> auto& { return basis.lp.colVector(k * 7919 % count); });
+}
+
+/// Solves with rows of the inverse, as steepest edge does for its weights: the densest tenth of a sample of rows.
+void ForwardSolvesOfInverseRows(State& state) {
+  OptimalBasis& basis = updatedBasis(state);
+  SSVectorBase<double> row(basis.dimension());
+  Array<DSVectorBase<double>> rows;
+  for (int i = 0; i < basis.dimension(); i += 37) {
+    basis.lu.solveTransposed(row, basis.units[i]);
+    if (!row.isSetUp()) row.buildIndex(row.epsilon());
+    DSVectorBase<double>& copy = rows.emplace_back(row.size());
+    for (const int j : row.indices()) copy.appendEntry(j, row[j]);
+  }
+  std::ranges::sort(rows, std::greater{}, [](const DSVectorBase<double>& v) { return v.size(); });
+  rows.resize(rows.size() / 10);
+  forwardSolves(state, basis, rows);
+}
+
+/// Solves with right sides that have a nonzero in every third row, whose results fill most of the space, as those of
+/// the steepest-edge weights do on large problems.
+void ForwardSolvesDenseResults(State& state) {
+  OptimalBasis& basis = updatedBasis(state);
+  Array<DSVectorBase<double>> rows;
+  for (int k = 0; k < 3; ++k) {
+    DSVectorBase<double>& rightSide = rows.emplace_back(basis.dimension() / 3 + 1);
+    for (int i = k; i < basis.dimension(); i += 3) rightSide.appendEntry(i, 1.0 + i % 5);
+  }
+  forwardSolves(state, basis, rows);
+}
+
+/// Brings 100 columns into the basis and factorizes afresh, untimed.
 void HundredUpdates(State& state) {
   OptimalBasis basis(state);
-  SSVectorBase<double> column(basis.dimension());
-  const auto smaller = [&](int a, int b) { return std::abs(column[a]) < std::abs(column[b]); };
   for ([[maybe_unused]] auto round : state) {
-    for (int k = 0; k < 100; ++k) {
-      const SVectorBase<double>& entering = basis.lp.colVector(k * 7919 % basis.lp.colCount());
-      basis.lu.solveForUpdate(column, entering);
-      basis.lu.replaceColumn(*std::ranges::max_element(column.indices(), smaller), entering);
-    }
+    basis.update(100);
     state.PauseTiming();
     basis.factorize();
     state.ResumeTiming();
@@ -126,6 +204,9 @@ BENCHMARK(ReadMps)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReadLp)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Factorize)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SparseSolves)->Arg(10)->Arg(30);
+BENCHMARK(ForwardSolvesSparseResults)->Arg(60);
+BENCHMARK(ForwardSolvesOfInverseRows)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ForwardSolvesDenseResults)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HundredUpdates)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Presolve)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Solve)->Arg(10)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);

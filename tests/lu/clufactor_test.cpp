@@ -178,5 +178,22 @@ TEST(PositionHeap, DeliversEachPositionOnceInOrderAndLeavesItsStorageClear) {
   EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
 }
 
+TEST(PositionHeap, PeeksWithoutLosingAPositionPushedBeforeTheTop) {
+  lu::HeapStorage storage;
+  storage.reset(20000);
+  const auto expectPeek = [](auto&& heap, int first, int middle, int last) {
+    heap.push(first);
+    heap.push(last);
+    EXPECT_EQ(heap.pop(), first);
+    EXPECT_EQ(heap.peek(), last);
+    heap.push(middle);
+    EXPECT_EQ(heap.pop(), middle);
+    EXPECT_EQ(heap.pop(), last);
+  };
+  expectPeek(lu::MinHeap(storage), 100, 5000, 10000);
+  expectPeek(lu::MaxHeap(storage), 10000, 5000, 100);
+  EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
+}
+
 }  // namespace
 }  // namespace dorvan::test

@@ -10,6 +10,7 @@
 // Every solve consumes its right side, leaving it all zero, and expects its result to be all zero. No solve allocates.
 // The `eps` of an operation is its zero tolerance; the exact engine ignores it.
 
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -54,6 +55,21 @@ inline constexpr int vacant = -1;
 constexpr int positionOfStage(int stage) { return stage + stage / pivotsPerBlock + 1; }
 /// The number of pivots before a position, give or take one for each update.
 constexpr int stageOfPosition(int position) { return position - position / (pivotsPerBlock + 1) - 1; }
+
+/// For each row, the row transformations of the updates that read it, so that a sparse right side meets only those.
+/// The solves index the transformations as they come; the first update after a factorization empties it.
+struct RowEtaReaders {
+  void reset(int rows, int firstVector) {
+    newest.assign(rows, -1);
+    indexed = firstVector;
+  }
+
+  Array<int> newest;         ///< by row: its newest reader, a node, or -1
+  Array<int> vector;         ///< by node: the transformation, one node for each of its entries
+  Array<int> older;          ///< by node: the next older reader of the same row, or -1
+  Array<std::uint64_t> due;  ///< a bit for each transformation, counted from the first: it has to be applied
+  int indexed = 0;           ///< the transformations before this one are indexed
+};
 
 /// The capacity for a line that has outgrown its stretch, with slack so that it need not move again at once.
 constexpr int roomFor(int length) { return length + length / 2 + 2; }
@@ -292,9 +308,12 @@ private:
 
   void finishLDensely(double eps, Listed& b, int position);
   void finishUDensely(double eps, Listed& x, R* b, int position);
+  void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
   void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
+  void indexRowEtas();
+  void markRowEtaReaders(int row, int after);
   void solveTransposedDenseUpToL(R* x, R* b);
   void solveTransposedUpToL(System& system);
 
@@ -306,6 +325,7 @@ private:
 
   WorkData data;
   lu::HeapStorage heapStorage;
+  lu::RowEtaReaders rowEtaReaders;
   Array<int> indexScratch;
 };
 

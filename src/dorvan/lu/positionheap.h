@@ -55,6 +55,15 @@ public:
     return static_cast<int>(word * 64 + leadingBit(words[word]));
   }
 
+  /// The same as top, but the heap stays as it was: a position between the last one popped and the top may still come.
+  int peek() const {
+    assert(count > 0);
+    unsigned first = group;
+    while (groups[first] == 0) Order == HeapOrder::MIN ? ++first : --first;
+    const unsigned word = first * 64 + leadingBit(groups[first]);
+    return static_cast<int>(word * 64 + leadingBit(words[word]));
+  }
+
   int pop() {
     const unsigned word = leadingWord();
     const unsigned offset = leadingBit(words[word]);

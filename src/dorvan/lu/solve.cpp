@@ -2,6 +2,9 @@
 // and the etas.
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <utility>
 
 #include "dorvan/lu/clufactor.h"
 #include "dorvan/lu/kernels.h"
@@ -115,12 +118,71 @@ void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
   b.count = count;
 }
 
+/// Each row transformation of the updates subtracts a dot product with b. A sparse b meets few of them: those that read
+/// one of its nonzeros, or one that an earlier transformation made. Found through the readers of the rows, they are
+/// applied in their order; the others would sum up zeros. A b with more nonzeros than the transformations have entries
+/// takes every dot product instead.
 template <class R>
 void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
+  const int first = l.factorVectors;
+  const int end = l.vectorCount;
   R sum = 0;
-  for (int k = l.factorVectors, end = l.vectorCount; k < end; ++k) {
-    setDotProduct(sum, l.vector(k), b.val);
-    if (exceeds(sum, eps)) subtractFromEntry(b, l.vectorRow[k], sum, eps);
+  if (b.count >= l.begin[end] - l.begin[first]) {
+    for (int k = first; k < end; ++k) {
+      setDotProduct(sum, l.vector(k), b.val);
+      if (exceeds(sum, eps)) subtractFromEntry(b, l.vectorRow[k], sum, eps);
+    }
+    return;
+  }
+
+  indexRowEtas();
+  for (int j = 0, count = b.count; j < count; ++j) {
+    if (!isZero(b.val[b.idx[j]])) markRowEtaReaders(b.idx[j], first - 1);
+  }
+  std::uint64_t* const due = rowEtaReaders.due.data();
+  for (int word = 0; word * 64 < end - first; ++word) {
+    while (due[word] != 0) {
+      const int k = first + word * 64 + std::countr_zero(due[word]);
+      due[word] &= due[word] - 1;
+      setDotProduct(sum, l.vector(k), b.val);
+      if (!exceeds(sum, eps)) continue;
+      const int row = l.vectorRow[k];
+      const bool wasZero = isZero(b.val[row]);
+      subtractFromEntry(b, row, sum, eps);
+      if (wasZero && !isZero(b.val[row])) markRowEtaReaders(row, k);
+    }
+  }
+}
+
+/// Indexes the row transformations that have come since the last solve.
+template <class R>
+void CLUFactorBase<R>::indexRowEtas() {
+  RowEtaReaders& readers = rowEtaReaders;
+  const int base = l.begin[l.factorVectors];
+  const auto nodes = static_cast<std::size_t>(l.begin[l.vectorCount] - base);
+  if (readers.vector.size() < nodes) {
+    readers.vector.resize(roomFor(static_cast<int>(nodes)));
+    readers.older.resize(readers.vector.size());
+  }
+  for (int k = readers.indexed; k < l.vectorCount; ++k) {
+    for (int slot = l.begin[k]; slot < l.begin[k + 1]; ++slot) {
+      const int node = slot - base;
+      readers.vector[node] = k;
+      readers.older[node] = std::exchange(readers.newest[l.idx[slot]], node);
+    }
+  }
+  readers.indexed = l.vectorCount;
+  readers.due.resize(static_cast<std::size_t>(l.vectorCount - l.factorVectors) / 64 + 1);
+}
+
+/// Marks as due the transformations after `after` that read the row.
+template <class R>
+void CLUFactorBase<R>::markRowEtaReaders(int row, int after) {
+  const RowEtaReaders& readers = rowEtaReaders;
+  std::uint64_t* const due = rowEtaReaders.due.data();
+  for (int node = readers.newest[row]; node >= 0 && readers.vector[node] > after; node = readers.older[node]) {
+    const int k = readers.vector[node] - l.factorVectors;
+    due[k / 64] |= std::uint64_t{1} << k % 64;
   }
 }
 
@@ -164,7 +226,9 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
   x.count = count;
 }
 
-/// Lists x from the last position to the first.
+/// Lists x from the last position to the first. A pivot waits on a chain of loads, from its position to its row and
+/// column and on to b, diag and the column's stretch; asking for those of the next pivot while this one's column is
+/// subtracted lets the two chains overlap.
 template <class R>
 void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   const double eps = system.eps;
@@ -182,6 +246,7 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   int denseFrom = -1;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
+    if (!pending.isEmpty()) prefetchPivot(pending.peek(), b);
     const int row = pivotRowAt[position];
     const int col = pivotColAt[position];
     takeProduct(result[col], b[row], diag[row]);
@@ -198,6 +263,18 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   }
   system.x.count = count;
   finishUDensely(eps, system.x, b, denseFrom);
+}
+
+/// Asks for what the pivot at the position will read. The guess of the next position is wrong when the current column
+/// makes a nonzero between the two, which is rare and costs nothing but the wasted requests.
+template <class R>
+void CLUFactorBase<R>::prefetchPivot(int position, const R* b) const {
+  if constexpr (isExact<R>) return;
+  const int row = pivotRowAt[position];
+  const int col = pivotColAt[position];
+  __builtin_prefetch(b + row);
+  __builtin_prefetch(&diag[row]);
+  __builtin_prefetch(&u.col.stretch[col]);
 }
 
 template <class R>
@@ -246,6 +323,8 @@ void CLUFactorBase<R>::sortList(double eps, Listed& x) {
   template void CLUFactorBase<R>::solveWithLSparse(double, Listed&);                 \
   template void CLUFactorBase<R>::finishLDensely(double, Listed&, int);              \
   template void CLUFactorBase<R>::applyRowEtasSparse(double, Listed&);               \
+  template void CLUFactorBase<R>::indexRowEtas();                                    \
+  template void CLUFactorBase<R>::markRowEtaReaders(int, int);                       \
   template void CLUFactorBase<R>::solveWithU(R*, R*);                                \
   template void CLUFactorBase<R>::solveWithUListed(double, Listed&, R*);             \
   template void CLUFactorBase<R>::finishUDensely(double, Listed&, R*, int);          \

@@ -102,6 +102,7 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
     u.col.remove(col, row);
   }
 
+  if (l.vectorCount == l.factorVectors) rowEtaReaders.reset(dimension, l.factorVectors);
   const int first = newLColumn(diagonal - oldPosition, row);
   int end = first;
   while (!pending.isEmpty() && pending.top() < diagonal) {
@@ -160,6 +161,7 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
 
   R reciprocal = 0;
   setReciprocal(reciprocal, eta[col]);
+  if (l.vectorCount == l.factorVectors) rowEtaReaders.reset(dimension, l.factorVectors);
   int slot = newLColumn(n, col);
   // Only the entries that are listed before the pivot count towards the growth of the factors.
   bool countsAsGrowth = false;
