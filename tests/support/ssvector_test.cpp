@@ -159,7 +159,8 @@ TEST(SSVector, AllFormsOfTheProductAgree) {
     }
     const SVSetBase<double> A = matrixOf(byCol);
 
-    for (const auto form : {&SSVector::setToProduct, &SSVector::setToProductDense, &SSVector::setToProductIndexed}) {
+    for (const auto form : {&SSVector::setToProduct<SVSetBase<double>>, &SSVector::setToProductDense<SVSetBase<double>>,
+                            &SSVector::setToProductIndexed<SVSetBase<double>>}) {
       (result.*form)(A, x);
       ASSERT_TRUE(matches(result, expected)) << "trial " << trial;
     }
