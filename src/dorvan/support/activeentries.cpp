@@ -1,24 +1,23 @@
 #include "dorvan/support/activeentries.h"
 
-#include <utility>
+#include <algorithm>
 
 namespace dorvan {
 
 void ActiveEntrySet::clear() {
+  source_ = nullptr;
   entries_.clear();
-  ranks_.clear();
   starts_.clear();
   activeEnds_.clear();
   active_.clear();
   sourcePoolLength_ = 0;
 }
 
-void ActiveEntrySet::copyPartitioned(const SVSetBase<double>& source) {
+void ActiveEntrySet::copyActive(const SVSetBase<double>& source) {
   const int members = source.memberCount();
   int total = 0;
   for (int i = 0; i < members; ++i) total += source.memberAt(i).size();
   entries_.resize(static_cast<std::size_t>(total));
-  ranks_.resize(static_cast<std::size_t>(total));
   starts_.resize(static_cast<std::size_t>(members) + 1);
   activeEnds_.resize(static_cast<std::size_t>(members));
 
@@ -26,56 +25,48 @@ void ActiveEntrySet::copyPartitioned(const SVSetBase<double>& source) {
   for (int i = 0; i < members; ++i) {
     const SVectorBase<double>& member = source.memberAt(i);
     starts_[i] = next;
-    for (int pass = 0; pass < 2; ++pass) {
-      const bool wanted = pass == 0;
-      for (int k = 0; k < member.size(); ++k) {
-        const int index = member.indexAt(k);
-        if ((index < static_cast<int>(active_.size()) && isActive(index)) != wanted) continue;
-        entries_[next] = member.entryAt(k);
-        ranks_[next++] = k;
-      }
-      if (wanted) activeEnds_[i] = next;
-    }
+    activeEnds_[i] =
+        std::ranges::copy_if(member, entries_.data() + next,
+                             [&](const Nonzero<double>& entry) {
+                               return entry.index < static_cast<int>(active_.size()) && isActive(entry.index);
+                             })
+            .out -
+        entries_.data();
+    next += member.size();
   }
   starts_[members] = next;
+  source_ = &source;
   sourcePoolLength_ = source.usedPoolLength();
-}
-
-int ActiveEntrySet::find(int index, int first, int end) const {
-  while (first < end && entries_[first].index != index) ++first;
-  return first;
 }
 
 void ActiveEntrySet::activate(int index, const SVectorBase<double>& members) {
   if (isActive(index)) return;
   active_[index] = 1;
-  for (const auto& entry : members) {
-    const int i = entry.index;
-    int at = find(index, activeEnds_[i], starts_[i + 1]);
-    if (at == starts_[i + 1]) continue;
-    // The inactive entries keep no order, so the first of them makes room; the entry then sinks to its rank.
-    const int end = activeEnds_[i]++;
-    std::swap(entries_[at], entries_[end]);
-    std::swap(ranks_[at], ranks_[end]);
-    for (at = end; at > starts_[i] && ranks_[at - 1] > ranks_[at]; --at) {
-      std::swap(entries_[at - 1], entries_[at]);
-      std::swap(ranks_[at - 1], ranks_[at]);
-    }
+  for (const auto& occurrence : members) {
+    const int i = occurrence.index;
+    // Its place among the active entries is behind those that precede it in the original.
+    Nonzero<double>* place = entries_.data() + starts_[i];
+    const SVectorBase<double>& original = source_->memberAt(i);
+    int k = 0;
+    for (; k < original.size() && original.indexAt(k) != index; ++k) place += isActive(original.indexAt(k));
+    if (k == original.size()) continue;
+    Nonzero<double>* const end = entries_.data() + activeEnds_[i]++;
+    std::copy_backward(place, end, end + 1);
+    *place = original.entryAt(k);
   }
 }
 
 void ActiveEntrySet::deactivate(int index, const SVectorBase<double>& members) {
   if (!isActive(index)) return;
   active_[index] = 0;
-  for (const auto& entry : members) {
-    const int i = entry.index;
-    int at = find(index, starts_[i], activeEnds_[i]);
-    if (at == activeEnds_[i]) continue;
-    // The entries behind it move up, which keeps the active ones in their order.
-    for (const int last = --activeEnds_[i]; at < last; ++at) {
-      std::swap(entries_[at], entries_[at + 1]);
-      std::swap(ranks_[at], ranks_[at + 1]);
-    }
+  for (const auto& occurrence : members) {
+    const int i = occurrence.index;
+    Nonzero<double>* const first = entries_.data() + starts_[i];
+    Nonzero<double>* const end = entries_.data() + activeEnds_[i];
+    Nonzero<double>* const place = std::find_if(first, end, [&](const Nonzero<double>& e) { return e.index == index; });
+    if (place == end) continue;
+    std::copy(place + 1, end, place);
+    --activeEnds_[i];
   }
 }
 
