@@ -164,6 +164,10 @@ TEST(SSVector, AllFormsOfTheProductAgree) {
       (result.*form)(A, x);
       ASSERT_TRUE(matches(result, expected)) << "trial " << trial;
     }
+    // Pricing and ratio tests break ties by the order of the list, which must not depend on how it was built.
+    result.setToProductDense(A, x);
+    result.buildIndex();
+    ASSERT_TRUE(std::ranges::is_sorted(result.indices())) << "trial " << trial;
     result.zeroAll();
     x.markNotSetUp();
     result.setToProductSettingUp(A, x);

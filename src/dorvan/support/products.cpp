@@ -130,7 +130,8 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
   const std::span<const int> sources = x.indices();
   std::size_t k = 0;
 
-  // As long as few positions are touched they are noted, so that buildIndex() need not search for them.
+  // As long as few positions are touched they are noted, so that buildIndex() need not search for them. Beyond that
+  // a bit per position marks them, which lists them in order at the cost of one pass over the bits, not the values.
   if (setUp_) {
     int* const touched = indexData();
     int count = size();
@@ -144,6 +145,18 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
       }
     }
     if (k == sources.size()) return markCovered(count);
+
+    std::uint64_t* const bits = clearedBits();
+    const auto mark = [bits](unsigned i) { bits[i / 64] |= std::uint64_t{1} << i % 64; };
+    for (int c = 0; c < count; ++c) mark(touched[c]);
+    for (; k < sources.size(); ++k) {
+      const double factor = x[sources[k]];
+      for (const auto [value, index] : memberWithPrefetch(A, sources, k)) {
+        values[index] += factor * value;
+        mark(index);
+      }
+    }
+    return listMarkedAbove(epsilon_);
   }
 
   for (; k < sources.size(); ++k) {

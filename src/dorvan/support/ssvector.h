@@ -152,11 +152,11 @@ public:
   /// Lists the positions in the order in which they are first touched.
   template <class Matrix>
   void setToProductIndexed(const Matrix& A, const SSVectorBase& x);
-  /// Keeps no list.
+  /// Keeps no list while it adds, but may list the result at the end.
   template <class Matrix>
   void setToProductDense(const Matrix& A, const SSVectorBase& x);
   /// As setToProduct() when `x` is set up. Otherwise sets `x` up with this vector's epsilon and *adds* A x to this
-  /// vector, which ends not set up.
+  /// vector, which may end not set up.
   template <class Matrix>
   void setToProductSettingUp(const Matrix& A, SSVectorBase& x);
   /// this = x^T A, one dot product per member, listed in descending order. `x` need not be set up.
@@ -179,6 +179,13 @@ private:
   std::span<const int> cover() const { return {indexData(), static_cast<std::size_t>(coverSize_)}; }
   /// Puts the cover in ascending order, without repetitions.
   void sortCover();
+  /// One bit per position, all clear, for the caller to set and for listMarkedAbove() to clear again.
+  std::uint64_t* clearedBits() {
+    sortingBits_.resize(this->dimension_ / 64 + 1);
+    return sortingBits_.data();
+  }
+  /// Lists the marked positions in ascending order, as listAbove() would, knowing that all others are zero.
+  void listMarkedAbove(const R& tolerance);
   void listCoveredAbove(const R& tolerance);
 
   /// Builds the list from the values, zeroing those of magnitude at most `tolerance`.
