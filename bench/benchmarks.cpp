@@ -13,6 +13,9 @@
 #include "bench/problems.h"
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/presolve/mainsm.h"
+#include "dorvan/pricing/scans.h"
+#include "dorvan/support/activeentries.h"
+#include "dorvan/support/random.h"
 
 namespace dorvan::bench {
 namespace {
@@ -36,7 +39,7 @@ struct OptimalBasis {
     Dorvan solver;
     load(solver, lp);
     solver.solveProblem();
-    Array<int> basic(dimension());
+    basic.resize(dimension());
     solver.basisIndices(basic.data());
     for (int i = 0; i < dimension(); ++i) units.emplace_back(i);
     for (const int index : basic) columns.push_back(index >= 0 ? &lp.colVector(index) : &units[-1 - index]);
@@ -58,6 +61,7 @@ struct OptimalBasis {
   }
 
   DvnLPBase<double> lp;
+  Array<int> basic;  ///< per position: a column, or -1 - i for the slack of row i
   Array<UnitSVector<double>> units;
   Array<const SVectorBase<double>*> columns;
   SLUFactor lu;
@@ -177,6 +181,55 @@ void HundredUpdates(State& state) {
   }
 }
 
+/// Rows of the inverse basis times the rows of A, as the dual simplex method takes them: with all columns, or with the
+/// nonbasic ones alone (range 1).
+void PivotRows(State& state) {
+  OptimalBasis basis(state);
+  const SVSetBase<double>& rows = basis.lp.rowSet();
+  Array<char> isBasic(basis.lp.colCount(), 0);
+  for (const int index : basis.basic) {
+    if (index >= 0) isBasic[index] = 1;
+  }
+  ActiveEntrySet nonbasic;
+  nonbasic.build(rows, basis.lp.colCount(), [&](int j) { return isBasic[j] == 0; });
+  Array<SSVectorBase<double>> rhos;
+  for (int k = 0; k < 64; ++k) {
+    rhos.emplace_back(basis.dimension());
+    basis.lu.solveTransposed(rhos.back(), basis.units[k * 7919 % basis.dimension()]);
+    rhos.back().buildIndex();
+  }
+  SSVectorBase<double> product(basis.lp.colCount());
+  std::size_t next = 0;
+  for ([[maybe_unused]] auto round : state) {
+    const SSVectorBase<double>& rho = rhos[next++ % rhos.size()];
+    state.range(1) == 0 ? product.setToProduct(rows, rho) : product.setToProduct(nonbasic, rho);
+    product.buildIndex();
+  }
+}
+
+/// A choice among all basis positions by edge weights, once per position (range 0) or by blocks (range 1), on values
+/// of which few are violated.
+void DenseLeavingScan(State& state) {
+  constexpr int size = 100000;
+  KissRandom random;
+  DVectorBase<double> tests(size), weights(size);
+  for (int i = 0; i < size; ++i) {
+    tests[i] = random.uniform(0, 1) < 0.1 ? random.uniform(-10, 0) : 0;
+    weights[i] = random.uniform(1, 100);
+  }
+  int chosen = -1;
+  for ([[maybe_unused]] auto round : state) {
+    HighestPrice best(weights, 1e-6);
+    if (state.range(0) == 0) {
+      for (int i = size - 1; i >= 0; --i) best.offer(i, tests[i]);
+    } else {
+      best.offerAllDescending(tests);
+    }
+    chosen = best.index();
+    benchmark::DoNotOptimize(chosen);
+  }
+}
+
 void Presolve(State& state) {
   const DvnLPBase<double> lp = problemOf(state);
   for ([[maybe_unused]] auto round : state) {
@@ -207,6 +260,8 @@ BENCHMARK(SparseSolves)->Arg(10)->Arg(30);
 BENCHMARK(ForwardSolvesSparseResults)->Arg(60);
 BENCHMARK(ForwardSolvesOfInverseRows)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ForwardSolvesDenseResults)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PivotRows)->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({60, 1});
+BENCHMARK(DenseLeavingScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HundredUpdates)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Presolve)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Solve)->Arg(10)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "dorvan/pricing/autopr.h"
 #include "dorvan/pricing/hybpr.h"
+#include "dorvan/pricing/scans.h"
 #include "dorvan/pricing/wgtpr.h"
 #include "tests/support/components.h"
 #include "tests/support/lpbuilder.h"
@@ -102,6 +104,31 @@ TEST(Pricers, PreferACoVectorToASlightlyBetterVector) {
   EXPECT_FALSE(choosesRow(DvnDevexPR(), -1.7, -2));
   EXPECT_TRUE(choosesRow(DvnParMultPR(), -2, -2));
   EXPECT_FALSE(choosesRow(DvnParMultPR(), -1.9, -2));
+}
+
+// Whole scans pass over blocks that cannot win. The winner must be that of one offer per entry, ties included.
+TEST(EdgePricers, ScanAllPositionsWithTheOutcomeOfOneOfferEach) {
+  KissRandom random;
+  for (int trial = 0; trial < 200; ++trial) {
+    const int size = 1 + trial % 70;
+    DVectorBase<double> tests(size);
+    DVectorBase<double> weights(size);
+    for (int i = 0; i < size; ++i) {
+      // Few values and weights, so that equal prices are common, and some positions not violated at all.
+      tests[i] = std::floor(random.uniform(-3, 1));
+      weights[i] = std::floor(random.uniform(1, 3));
+    }
+    HighestPrice ascending(weights, tolerance);
+    HighestPrice descending(weights, tolerance);
+    HighestPrice oneByOneUp(weights, tolerance);
+    HighestPrice oneByOneDown(weights, tolerance);
+    ascending.offerAllAscending(tests);
+    descending.offerAllDescending(tests);
+    for (int i = 0; i < size; ++i) oneByOneUp.offer(i, tests[i]);
+    for (int i = size - 1; i >= 0; --i) oneByOneDown.offer(i, tests[i]);
+    ASSERT_EQ(ascending.index(), oneByOneUp.index()) << "trial " << trial;
+    ASSERT_EQ(descending.index(), oneByOneDown.index()) << "trial " << trial;
+  }
 }
 
 // Each round repairs the winner and disturbs another position, for long enough to wear out several shortlists.

@@ -159,10 +159,15 @@ TEST(SSVector, AllFormsOfTheProductAgree) {
     }
     const SVSetBase<double> A = matrixOf(byCol);
 
-    for (const auto form : {&SSVector::setToProduct, &SSVector::setToProductDense, &SSVector::setToProductIndexed}) {
+    for (const auto form : {&SSVector::setToProduct<SVSetBase<double>>, &SSVector::setToProductDense<SVSetBase<double>>,
+                            &SSVector::setToProductIndexed<SVSetBase<double>>}) {
       (result.*form)(A, x);
       ASSERT_TRUE(matches(result, expected)) << "trial " << trial;
     }
+    // Pricing and ratio tests break ties by the order of the list, which must not depend on how it was built.
+    result.setToProductDense(A, x);
+    result.buildIndex();
+    ASSERT_TRUE(std::ranges::is_sorted(result.indices())) << "trial " << trial;
     result.zeroAll();
     x.markNotSetUp();
     result.setToProductSettingUp(A, x);

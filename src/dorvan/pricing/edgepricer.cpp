@@ -16,15 +16,9 @@ Scan cheapestScan(const DvnSolver& solver, const TestSide& side, const Shortlist
 }
 
 HighestPrice runScan(Scan scan, const TestSide& side, Shortlist& shortlist, AlgorithmType type, HighestPrice best) {
-  const double* const tests = side.values.data();
-  const int count = side.values.dimension();
   switch (scan) {
-    case Scan::ASCENDING:
-      for (int i = 0; i < count; ++i) best.offer(i, tests[i]);
-      return best;
-    case Scan::DESCENDING:
-      for (int i = count - 1; i >= 0; --i) best.offer(i, tests[i]);
-      return best;
+    case Scan::ASCENDING: best.offerAllAscending(side.values); return best;
+    case Scan::DESCENDING: best.offerAllDescending(side.values); return best;
     case Scan::LISTED:
       visitListedViolations(side, best.tolerance(), [&](int i, double test) { best.offer(i, test); });
       return best;

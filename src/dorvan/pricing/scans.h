@@ -62,6 +62,26 @@ public:
       if (isViolated(test)) offerPriced(i, priceOf(i, test));
     }
   }
+  /// Offers every test value, from the first to the last or from the last to the first, with the same outcome as
+  /// one offer() each. Nearly all lose to the price to beat, and since that only rises, a block in which none beats
+  /// it is passed over after a test that has no branch per entry and that the compiler vectorizes.
+  void offerAllAscending(const VectorBase<double>& tests) {
+    const int count = tests.dimension();
+    int i = 0;
+    for (; i + BLOCK <= count; i += BLOCK) {
+      if (anyMayWin(tests.data(), i)) [[unlikely]]
+        offerRange(tests.data(), i, i + BLOCK);
+    }
+    offerRange(tests.data(), i, count);
+  }
+  void offerAllDescending(const VectorBase<double>& tests) {
+    int end = tests.dimension();
+    for (; end >= BLOCK; end -= BLOCK) {
+      if (anyMayWin(tests.data(), end - BLOCK)) [[unlikely]]
+        offerRangeDescending(tests.data(), end - BLOCK, end);
+    }
+    offerRangeDescending(tests.data(), 0, end);
+  }
   void offerPriced(int i, double price) {
     if (price <= bestPrice) return;
     bestIndex = i;
@@ -74,6 +94,20 @@ public:
   double price() const { return bestPrice; }
 
 private:
+  static constexpr int BLOCK = 16;
+
+  bool anyMayWin(const double* tests, int first) const {
+    bool any = false;
+    for (int i = first; i < first + BLOCK; ++i) any |= tests[i] * std::abs(tests[i]) < negatedBar * weights[i];
+    return any;
+  }
+  void offerRange(const double* tests, int first, int end) {
+    for (int i = first; i < end; ++i) offer(i, tests[i]);
+  }
+  void offerRangeDescending(const double* tests, int first, int end) {
+    for (int i = end - 1; i >= first; --i) offer(i, tests[i]);
+  }
+
   const double* weights;
   double tol;
   int bestIndex = -1;

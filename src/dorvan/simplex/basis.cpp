@@ -187,6 +187,7 @@ void DvnBasis::markLoaded() {
 }
 
 void DvnBasis::pointAtBasisVectors() {
+  ++basisLoads;
   nzCount = 0;
   for (int k = 0; k < basisIds.size(); ++k) {
     basisVectors[k] = &solver->vectorOf(basisIds[k]);

@@ -67,6 +67,10 @@ public:
   int lastTerminateIteration = 0;
   int lastDegeneracyCheck = 0;
 
+  // Counts for what follows B exchange by exchange, so that it can tell one exchange from any other change.
+  std::uint64_t basisLoads = 0;     ///< changes of `basisIds` other than by an exchange
+  std::uint64_t exchangeCount = 0;  ///< exchanges ever made; the last one is described below
+
   // The last step. Where it made no exchange, the ids are invalid or the position is negative.
   DvnId lastEnteredId;
   DvnId lastLeftId;

@@ -45,6 +45,7 @@ void DvnBasis::onAppended(DvnId::Kind kind, int count) {
     statuses[i] = kind == DvnId::ROW ? dualStatusOfRow(i) : slackBasisColumnStatus(i, *solver);
     if (kind == solver->coVectorKind()) basisIds[i] = idOf(*solver, kind, i);
   }
+  ++basisLoads;
   // The append may have moved every vector.
   if (status != NO_PROBLEM && vectorsLoaded) loadMatrixVecs();
 }
@@ -73,6 +74,7 @@ void DvnBasis::refillVacatedPosition(DvnId::Kind kind) {
   const int last = basisIds.size() - 1;
   for (int k = 0; k < last; ++k) {
     if (basisIds[k].kind() != kind || solver->indexOf(basisIds[k]) >= 0) continue;
+    ++basisLoads;
     basisIds[k] = basisIds[last];
     basisVectors[k] = &solver->vectorOf(basisIds[k]);
     return;

@@ -75,6 +75,7 @@ void DvnBasis::replaceBasisVector(int position, const DvnId& enterId, const SVec
   basisVectors[position] = enterVec;
   lastLeftId = basisIds[position];
   basisIds[position] = enterId;
+  ++exchangeCount;
   ++iterationCount;
   ++updateCount;
 

@@ -204,6 +204,7 @@ void DvnSolver::exchangeEntering(EnteringVariable& entering, int leavePos, doubl
   if (std::abs(priceStep) > epsilon()) {
     if (pricingMode == PRICE_ALL) {
       Pvec.setStepValue(priceStep);
+      preparePivotRowSet(leavePos);
       preparePvecUpdate();
     }
     applyPvecUpdate();
@@ -227,6 +228,7 @@ void DvnSolver::exchangeEntering(EnteringVariable& entering, int leavePos, doubl
   advanceBasicValues(leavePos, leaveBound, enterVec, entering.value, step);
   adjustNonbasicValue(entering.objChange);
   replaceBasisVector(leavePos, entering.id, &enterVec, &Fvec.delta());
+  followExchangeInPivotRowSet();
 }
 
 /// Moves `Fvec` by the step and hands the position over: what leaves now counts in `Frhs`, and what enters no longer.

@@ -56,6 +56,7 @@ void DvnSolver::initialize() {
 
 void DvnSolver::uninitialize() {
   initialized = false;
+  pivotRowSet.clear();  // The matrix may have changed.
   invalidateNonbasicValue();
 }
 

@@ -73,6 +73,7 @@ bool DvnSolver::leave(int leavePos, bool polish) {
   const bool isRetry = instableLeave;
   // Steepest edge has solved for the direction already.
   if (CoPvec.delta().isSetUp() && CoPvec.delta().size() == 0) solveTransposed(CoPvec.delta(), unitVectors[leavePos]);
+  preparePivotRowSet(leavePos);
   preparePvecUpdate();
   LeavingVariable leaving = fetchLeaveValues(leavePos);
 
@@ -199,6 +200,7 @@ void DvnSolver::exchangeLeaving(LeavingVariable& leaving, const DvnId& enterId, 
   refreshChangedFtests();
   adjustNonbasicValue(leaving.objChange);
   replaceBasisVector(position, enterId, &enterVec, &Fvec.delta());
+  followExchangeInPivotRowSet();
 }
 
 /// ROW: the leaving variable's own other limit blocks first, so B stays and only the sign of its dual value is new.

@@ -62,6 +62,7 @@ void DvnSolver::adoptCopiedParts(const DvnSolver& other) {
   solver = this;
   messageOut = other.messageOut;
   unitVectors = other.unitVectors;
+  pivotRowSet.clear();
   if (vectorsLoaded) pointAtBasisVectors();
   pricer.duplicateFrom(other.pricer);
   ratioTester.duplicateFrom(other.ratioTester);

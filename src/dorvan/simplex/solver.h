@@ -12,6 +12,7 @@
 #include "dorvan/simplex/starter.h"
 #include "dorvan/simplex/state.h"
 #include "dorvan/simplex/status.h"
+#include "dorvan/support/activeentries.h"
 #include "dorvan/support/random.h"
 
 namespace dorvan {
@@ -427,6 +428,13 @@ protected:
   void recordDualFarkasLeaving(double step);
 
 private:
+  /// The co-vectors with the entries of the nonbasic vectors, and of the one that leaves next, which alone of the
+  /// vectors in B is read in the pivot row. It follows B through `basisLoads` and `exchangeCount`.
+  ActiveEntrySet pivotRowSet;
+  std::uint64_t pivotRowSetLoads = 0;
+  std::uint64_t pivotRowSetExchanges = 0;
+  bool pivotRowSetReady = false;  ///< for the next preparePvecUpdate(), which takes it then
+
   /// Perturb the basic values, or both vectors' nonbasic prices, for a step of the sign of `direction`.
   void perturbEntering(double direction);
   void perturbLeaving(double direction);
@@ -451,6 +459,11 @@ private:
   bool endsStartBasisSearch();
 
   void recordNoExchange() { replaceBasisVector(-1, DvnId(), nullptr); }
+  /// Readies `pivotRowSet` for the product of the step whose leaving variable stands at `leavePos`.
+  void preparePivotRowSet(int leavePos);
+  void rebuildPivotRowSet();
+  /// Call right after an exchange; otherwise the set is rebuilt when it is next needed.
+  void followExchangeInPivotRowSet();
   void advanceBasicValues(int position, double leaveValue, const SVectorBase<double>& enterVec, double enterValue,
                           double step);
 

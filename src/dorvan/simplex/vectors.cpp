@@ -1,6 +1,7 @@
 // The right-hand sides of the two systems with the basis matrix, and the pricing vector that follows from the second.
 
 #include <cmath>
+#include <utility>
 
 #include "dorvan/simplex/variable.h"
 #include "dorvan/support/exceptions.h"
@@ -173,13 +174,43 @@ void DvnSolver::recomputePvec() {
   for (int i = 0; i < vectors.memberCount(); ++i) Pvec[i] = vectors.memberAt(i) * CoPvec;
 }
 
+void DvnSolver::preparePivotRowSet(int leavePos) {
+  if (!pivotRowSet.isBuilt() || pivotRowSetLoads != basisLoads || pivotRowSetExchanges != exchangeCount) {
+    rebuildPivotRowSet();
+  }
+  if (const DvnId& leaving = basisIds[leavePos]; isVector(leaving)) {
+    pivotRowSet.activate(indexOf(leaving), vectorOf(leaving));
+  }
+  pivotRowSetReady = true;
+}
+
+void DvnSolver::followExchangeInPivotRowSet() {
+  if (!pivotRowSet.isBuilt() || pivotRowSetLoads != basisLoads || pivotRowSetExchanges + 1 != exchangeCount) return;
+  if (isVector(lastLeftId)) pivotRowSet.activate(indexOf(lastLeftId), vectorOf(lastLeftId));
+  if (isVector(lastEnteredId)) pivotRowSet.deactivate(indexOf(lastEnteredId), vectorOf(lastEnteredId));
+  pivotRowSetExchanges = exchangeCount;
+}
+
+void DvnSolver::rebuildPivotRowSet() {
+  Array<char> isInB(static_cast<std::size_t>(coDimension()), 0);
+  for (const DvnId& id : basisIds) {
+    if (isVector(id)) isInB[indexOf(id)] = 1;
+  }
+  pivotRowSet.build(coVectorSet(), coDimension(), [&](int i) { return isInB[i] == 0; });
+  pivotRowSetLoads = basisLoads;
+  pivotRowSetExchanges = exchangeCount;
+}
+
+/// With `pivotRowSet` ready, the products skip the vectors in B, but every other entry is computed and listed as
+/// with the full set of co-vectors.
 void DvnSolver::preparePvecUpdate() {
   SSVectorBase<double>& source = CoPvec.delta();
   SSVectorBase<double>& product = Pvec.delta();
+  const bool skipsB = std::exchange(pivotRowSetReady, false);
   if (!source.isSetUp()) {
-    product.setToProductSettingUp(coVectorSet(), source);
+    skipsB ? product.setToProductSettingUp(pivotRowSet, source) : product.setToProductSettingUp(coVectorSet(), source);
   } else if (source.size() < DENSE_DELTA * source.dimension()) {
-    product.setToProduct(coVectorSet(), source);
+    skipsB ? product.setToProduct(pivotRowSet, source) : product.setToProduct(coVectorSet(), source);
   } else {
     product.setToDotProducts(source, vectorSet());
   }

@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 
+#include "dorvan/support/activeentries.h"
 #include "dorvan/support/ssvector.h"
 #include "dorvan/support/svset.h"
 
@@ -21,10 +22,19 @@ inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A,
   return A.memberAt(listed[k]);
 }
 
+/// The same for a set whose members need no header to be found.
+inline std::span<const Nonzero<double>> memberWithPrefetch(const ActiveEntrySet& A, std::span<const int> listed,
+                                                           std::size_t k) {
+  constexpr std::size_t lookAhead = 8;
+  if (k + lookAhead < listed.size()) __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
+  return A.memberAt(listed[k]);
+}
+
 }  // namespace
 
 template <class R>
-void SSVectorBase<R>::setToProduct(const SVSetBase<R>& A, const SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::setToProduct(const Matrix& A, const SSVectorBase& x) {
   assert(x.isSetUp() && this != &x);
   // Keeping a list pays while x.size() members of average length would fill at most half of the result.
   const bool sparseResult =
@@ -39,7 +49,8 @@ void SSVectorBase<R>::setToProduct(const SVSetBase<R>& A, const SSVectorBase& x)
 }
 
 template <class R>
-void SSVectorBase<R>::setToProductSingle(const SVSetBase<R>& A, const SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::setToProductSingle(const Matrix& A, const SSVectorBase& x) {
   assert(x.size() == 1);
   zeroAll();
   const double factor = x.listedValue(0);
@@ -56,7 +67,8 @@ void SSVectorBase<R>::setToProductSingle(const SVSetBase<R>& A, const SSVectorBa
 }
 
 template <class R>
-void SSVectorBase<R>::setToProductIndexed(const SVSetBase<R>& A, const SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::setToProductIndexed(const Matrix& A, const SSVectorBase& x) {
   zeroAll();
   if (x.size() == 0) return;
 
@@ -89,14 +101,16 @@ void SSVectorBase<R>::setToProductIndexed(const SVSetBase<R>& A, const SSVectorB
 }
 
 template <class R>
-void SSVectorBase<R>::setToProductDense(const SVSetBase<R>& A, const SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::setToProductDense(const Matrix& A, const SSVectorBase& x) {
   zeroAll();
   addProductWithoutList(A, x);
   if (coverSize_ == 0) markSetUp(0);  // No member had an entry, so the result is known to be zero.
 }
 
 template <class R>
-void SSVectorBase<R>::setToProductSettingUp(const SVSetBase<R>& A, SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::setToProductSettingUp(const Matrix& A, SSVectorBase& x) {
   if (x.isSetUp()) {
     setToProduct(A, x);
     return;
@@ -110,18 +124,20 @@ void SSVectorBase<R>::setToProductSettingUp(const SVSetBase<R>& A, SSVectorBase&
 }
 
 template <class R>
-void SSVectorBase<R>::addProductWithoutList(const SVSetBase<R>& A, const SSVectorBase& x) {
+template <class Matrix>
+void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase& x) {
   double* const values = this->values_;
   const std::span<const int> sources = x.indices();
   std::size_t k = 0;
 
-  // As long as few positions are touched they are noted, so that buildIndex() need not search for them.
+  // As long as few positions are touched they are noted, so that buildIndex() need not search for them. Beyond that
+  // a bit per position marks them, which lists them in order at the cost of one pass over the bits, not the values.
   if (setUp_) {
     int* const touched = indexData();
     int count = size();
     for (const int limit = largestUsefulCover(); k < sources.size(); ++k) {
-      const SVectorBase<double>& member = memberWithPrefetch(A, sources, k);
-      if (count + member.size() > limit) break;
+      const auto& member = memberWithPrefetch(A, sources, k);
+      if (count + static_cast<int>(member.size()) > limit) break;
       const double factor = x[sources[k]];
       for (const auto [value, index] : member) {
         values[index] += factor * value;
@@ -129,6 +145,18 @@ void SSVectorBase<R>::addProductWithoutList(const SVSetBase<R>& A, const SSVecto
       }
     }
     if (k == sources.size()) return markCovered(count);
+
+    std::uint64_t* const bits = clearedBits();
+    const auto mark = [bits](unsigned i) { bits[i / 64] |= std::uint64_t{1} << i % 64; };
+    for (int c = 0; c < count; ++c) mark(touched[c]);
+    for (; k < sources.size(); ++k) {
+      const double factor = x[sources[k]];
+      for (const auto [value, index] : memberWithPrefetch(A, sources, k)) {
+        values[index] += factor * value;
+        mark(index);
+      }
+    }
+    return listMarkedAbove(epsilon_);
   }
 
   for (; k < sources.size(); ++k) {
@@ -161,6 +189,11 @@ template void SSVectorBase<double>::setToProductSingle(const SVSetBase<double>&,
 template void SSVectorBase<double>::setToProductIndexed(const SVSetBase<double>&, const SSVectorBase&);
 template void SSVectorBase<double>::setToProductDense(const SVSetBase<double>&, const SSVectorBase&);
 template void SSVectorBase<double>::setToProductSettingUp(const SVSetBase<double>&, SSVectorBase&);
+template void SSVectorBase<double>::setToProduct(const ActiveEntrySet&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductSingle(const ActiveEntrySet&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductIndexed(const ActiveEntrySet&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductDense(const ActiveEntrySet&, const SSVectorBase&);
+template void SSVectorBase<double>::setToProductSettingUp(const ActiveEntrySet&, SSVectorBase&);
 template void SSVectorBase<double>::setToDotProducts(const SSVectorBase&, const SVSetBase<double>&);
 
 }  // namespace dorvan

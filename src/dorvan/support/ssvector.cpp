@@ -120,6 +120,23 @@ void SSVectorBase<R>::sortCover() {
 }
 
 template <class R>
+void SSVectorBase<R>::listMarkedAbove(const R& tolerance) {
+  R* const values = this->values_;
+  int* const listed = indexData();
+  int count = 0;
+  for (std::uint64_t& word : sortingBits_) {
+    for (auto rest = std::exchange(word, 0); rest != 0; rest &= rest - 1) {
+      const int i = static_cast<int>(&word - sortingBits_.data()) * 64 + std::countr_zero(rest);
+      const bool keep = !(dvnAbs(values[i]) <= tolerance);
+      zeroUnless(keep, values[i]);
+      listed[count] = i;
+      count += keep;
+    }
+  }
+  markSetUp(count);
+}
+
+template <class R>
 void SSVectorBase<R>::listCoveredAbove(const R& tolerance) {
   sortCover();
   R* const values = this->values_;

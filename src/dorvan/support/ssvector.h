@@ -140,19 +140,25 @@ public:
   /// this[i] = x[i] * y[i], listed in ascending order. `x` must be set up.
   void setToPointwiseProduct(const SSVectorBase& x, const SSVectorBase& y);
 
-  // Products with a matrix whose columns are the members of A. These exist for double only.
+  // Products with a matrix whose columns are the members of A: an SVSetBase, or an ActiveEntrySet, whose inactive
+  // entries count as zero. These exist for double only.
 
   /// this = A x, by whichever of the next three forms should be fastest. `x` must be set up; the result may not be.
-  void setToProduct(const SVSetBase<R>& A, const SSVectorBase& x);
+  template <class Matrix>
+  void setToProduct(const Matrix& A, const SSVectorBase& x);
   /// For an `x` that lists one position. Lists that member's indices in its order, however small the products.
-  void setToProductSingle(const SVSetBase<R>& A, const SSVectorBase& x);
+  template <class Matrix>
+  void setToProductSingle(const Matrix& A, const SSVectorBase& x);
   /// Lists the positions in the order in which they are first touched.
-  void setToProductIndexed(const SVSetBase<R>& A, const SSVectorBase& x);
-  /// Keeps no list.
-  void setToProductDense(const SVSetBase<R>& A, const SSVectorBase& x);
+  template <class Matrix>
+  void setToProductIndexed(const Matrix& A, const SSVectorBase& x);
+  /// Keeps no list while it adds, but may list the result at the end.
+  template <class Matrix>
+  void setToProductDense(const Matrix& A, const SSVectorBase& x);
   /// As setToProduct() when `x` is set up. Otherwise sets `x` up with this vector's epsilon and *adds* A x to this
-  /// vector, which ends not set up.
-  void setToProductSettingUp(const SVSetBase<R>& A, SSVectorBase& x);
+  /// vector, which may end not set up.
+  template <class Matrix>
+  void setToProductSettingUp(const Matrix& A, SSVectorBase& x);
   /// this = x^T A, one dot product per member, listed in descending order. `x` need not be set up.
   void setToDotProducts(const SSVectorBase& x, const SVSetBase<R>& A);
 
@@ -173,13 +179,21 @@ private:
   std::span<const int> cover() const { return {indexData(), static_cast<std::size_t>(coverSize_)}; }
   /// Puts the cover in ascending order, without repetitions.
   void sortCover();
+  /// One bit per position, all clear, for the caller to set and for listMarkedAbove() to clear again.
+  std::uint64_t* clearedBits() {
+    sortingBits_.resize(this->dimension_ / 64 + 1);
+    return sortingBits_.data();
+  }
+  /// Lists the marked positions in ascending order, as listAbove() would, knowing that all others are zero.
+  void listMarkedAbove(const R& tolerance);
   void listCoveredAbove(const R& tolerance);
 
   /// Builds the list from the values, zeroing those of magnitude at most `tolerance`.
   void listAbove(R tolerance);
   /// Zeroes and unlists the listed entries that do not exceed epsilon(), keeping the order of the others.
   void dropNegligible();
-  void addProductWithoutList(const SVSetBase<R>& A, const SSVectorBase& x);
+  template <class Matrix>
+  void addProductWithoutList(const Matrix& A, const SSVectorBase& x);
 
   DIdxSet list_;
   R epsilon_{};
