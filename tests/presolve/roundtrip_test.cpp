@@ -236,7 +236,8 @@ protected:
     answer.postsolveWith(presolver);
 
     if (answer.isOptimal()) {
-      if (const double value = answer.value + presolver.objectiveOffset(); !relEqual(value, truth.value, 1e-6))
+      if (const double value = answer.value + presolver.objectiveOffset();
+          !relEqual(value, truth.value, objectiveTolerance))
         return AssertionFailure() << "the value is " << value << ", not " << truth.value;
       if (AssertionResult result = solutionHolds(lp, truth.value, tightened); !result) return result;
     }
@@ -251,6 +252,8 @@ protected:
   DvnMainSM presolver{Timer::NO_TIMING};
   /// The feasibility and optimality tolerance of presolving; the checks keep theirs.
   double presolveTolerance = 1e-6;
+  /// Presolving may round, but it may not trade the objective for its tolerances.
+  double objectiveTolerance = 1e-9;
   std::set<std::string> stepsSeen;
 
 private:
@@ -274,7 +277,8 @@ private:
 
   AssertionResult solutionHolds(const LP& lp, double optimum, bool tightened) const {
     const VectorBase<double>& x = presolver.postsolvedPrimal();
-    if (!relEqual(objectiveValueOf(lp, x), optimum, 1e-6)) return AssertionFailure() << "x misses the optimal value";
+    if (!relEqual(objectiveValueOf(lp, x), optimum, objectiveTolerance))
+      return AssertionFailure() << "x misses the optimal value " << optimum << " with " << objectiveValueOf(lp, x);
     if (tightened && surplusOfBasis(lp) > 0) return isFeasible(lp, x);
     return isOptimal(lp, x, presolver.postsolvedSlacks(), presolver.postsolvedDual(), presolver.postsolvedRedCosts());
   }
@@ -379,12 +383,23 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MIN, {{0, 0, 10}, {-1}, {-1}}, {{10, {1e6, 1, 1}}, {-inf, {0, 1, 2}, 9.5}})},
       {"a column of no cost whose large negative entry in a basic row magnifies the tolerance on its value",
        makeLp(SENSE_MIN, {{0, -10, 0}, {-1}, {-1}}, {{10, {-1e6, 1, 1}, 1e6}, {-inf, {0, 1, 2}, 9.5}})},
+      {"a column of large cost whose bounds lie closer than the tolerance",
+       makeLp(SENSE_MIN, {{0, 0, 1}, {-1000, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
+      {"the same when its rows make the other bound the better one",
+       makeLp(SENSE_MIN, {{1, 0, 1}, {0, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
 
   LP reduced = makeLp(SENSE_MIN, {{1, -ieee, ieee}}, {{2, {1}, ieee}});
   EXPECT_TRUE(holds(makeLp(SENSE_MIN, {{1, -inf, inf}}, {{2, {1}, inf}}), reduced, false)) << "IEEE infinities";
+}
+
+TEST_F(RoundTrip, AColumnFixedByRoundingComesBackOnTheBoundItsCostPressesOn) {
+  const double justBelow = std::nextafter(0.1, 0.0);
+  const LP lp = makeLp(SENSE_MAX, {{2, justBelow, 0.1}, {1}}, {{-inf, {1, 1}, 4}});
+  ASSERT_TRUE(holds(lp, false));
+  EXPECT_EQ(presolver.postsolvedColStatus(0), VarStatus::ON_UPPER);
 }
 
 // Bounds that lie closer together than the fixed tolerance by which postsolving judges values still differ for a

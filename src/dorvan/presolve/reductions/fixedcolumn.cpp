@@ -8,7 +8,8 @@ namespace dorvan {
 
 using namespace presolve;
 
-/// Brings a removed column back as FIXED. If it was fixed by choice, a FixBoundsPS then corrects that status.
+/// Brings a removed column back at its value, on the bound it rests on. If it was fixed by choice, a FixBoundsPS then
+/// corrects that status.
 class DvnMainSM::FixVariablePS final : public CopyableStep<FixVariablePS> {
 public:
   /// `correctIndex` says that the LP's last column will take this one's place.
@@ -18,6 +19,8 @@ public:
         correctIndex(correctIndex),
         value(value),
         objective(-lp.maxObjectiveAt(j)),
+        lower(lp.lowerAt(j)),
+        upper(lp.upperAt(j)),
         colVector(copyEntries(lp.colVector(j))) {}
 
   void undo(PostsolveSolution& sol) const override {
@@ -25,14 +28,23 @@ public:
     sol.x[col] = value;
     for (const Entry& entry : colVector) sol.s[entry.index] += entry.value * value;
     sol.r[col] = objective - dot(colVector, sol.y);
-    sol.colStatus[col] = VarStatus::FIXED;
+    sol.colStatus[col] = statusWithin({lower, upper}, restsOn(sol.r[col]));
   }
 
 private:
+  /// Bounds that differ by rounding both hold the value: the reduced cost tells which of them binds.
+  VarStatus restsOn(double reducedCost) const {
+    if (isAt(value, lower) && isAt(value, upper)) return onLowerIf(reducedCost >= 0.0);
+    const auto at = [&](double bound) { return relEqual(value, bound, ThreadTolerances::zeroEps()); };
+    return at(lower) ? VarStatus::ON_LOWER : at(upper) ? VarStatus::ON_UPPER : VarStatus::ZERO;
+  }
+
   int col;
   bool correctIndex;
   double value;
   double objective;
+  double lower;
+  double upper;
   Entries colVector;
 };
 
