@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -16,6 +17,7 @@
 #include "tests/support/dice.h"
 #include "tests/support/lpbuilder.h"
 #include "tests/support/reduciblelp.h"
+#include "tests/support/testfacade.h"
 #include "tests/support/testsolver.h"
 
 namespace dorvan::test {
@@ -30,7 +32,8 @@ constexpr double inf = infinity;
 
 /// What a solver holds after `solve`.
 struct Answer {
-  explicit Answer(const LP& lp, int iterationLimit = -1)
+  /// A `tolerance` of 0 keeps the solver's own.
+  explicit Answer(const LP& lp, int iterationLimit = -1, double tolerance = 0)
       : x(lp.colCount()),
         r(lp.colCount()),
         s(lp.rowCount()),
@@ -40,6 +43,10 @@ struct Answer {
     if (lp.rowCount() + lp.colCount() == 0) return;
     TestSolver solver(lp, dualByColumns);
     solver.setIterationLimit(iterationLimit);
+    if (tolerance > 0) {
+      solver.setFeastol(tolerance);
+      solver.setOpttol(tolerance);
+    }
     status = solver.solve();
     solver.collectResults(&value, &x, &s, &y, &r);
     solver.exportBasis(rows.data(), cols.data());
@@ -54,6 +61,14 @@ struct Answer {
   double value = 0;
   DVectorBase<double> x, r, s, y;
   std::vector<VarStatus> rows, cols;
+};
+
+/// What an LP is, and its optimal value where it has one.
+struct Verdict {
+  bool isOptimal() const { return status == SolverStatus::OPTIMAL; }
+
+  SolverStatus status;
+  double value;
 };
 
 /// One column or row of the postsolved solution.
@@ -213,12 +228,46 @@ LP rescaled(const LP& lp, unsigned seed, int spread) {
   return makeLp(lp.sense(), columns, rows);
 }
 
+/// `lp` with near ties that presolving must not round away: columns of large cost whose bounds lie closer together
+/// than the tolerance, sides that differ by less than it, and, for half of the seeds, units over many orders of
+/// magnitude.
+LP withNearTies(const LP& lp, unsigned seed) {
+  Dice dice(seed);
+  constexpr double gaps[] = {1e-9, 1e-7, 5e-7, 1e-6, 2e-6};
+  const auto gapFrom = [&](double limit) { return gaps[dice.between(0, 4)] * std::max(std::abs(limit), 1.0); };
+
+  std::vector<Column> columns;
+  columns.reserve(lp.colCount());
+  for (int j = 0; j < lp.colCount(); ++j) {
+    Column& column = columns.emplace_back(lp.objectiveAt(j), lp.lowerAt(j), lp.upperAt(j));
+    if (!dice.chance(0.3)) continue;
+    if (column.lower > -inf && (column.upper >= inf || dice.chance(0.5)))
+      column.upper = column.lower + gapFrom(column.lower);
+    else if (column.upper < inf)
+      column.lower = column.upper - gapFrom(column.upper);
+    column.objective = column.objective == 0 ? dice.nonzero(2) * 500.0 : column.objective * 1000;
+  }
+  std::vector<Row> rows;
+  rows.reserve(lp.rowCount());
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    Row& row = rows.emplace_back(lp.lhsAt(i), std::vector<double>(lp.colCount()), lp.rhsAt(i));
+    for (const auto& [a, j] : lp.rowVector(i)) row.coefficients[j] = a;
+    if (!dice.chance(0.3)) continue;
+    if (row.lhs > -inf && (row.rhs >= inf || dice.chance(0.5)))
+      row.rhs = row.lhs + gapFrom(row.lhs);
+    else if (row.rhs < inf)
+      row.lhs = row.rhs - gapFrom(row.rhs);
+  }
+  const LP tied = makeLp(lp.sense(), columns, rows);
+  return seed % 4 < 2 ? rescaled(tied, seed, 10) : tied;
+}
+
 class RoundTrip : public testing::Test {
 protected:
   /// Presolving's verdict, or the postsolved solution and basis, are right for `lp`. With an iteration limit only the
   /// basis is judged. `reduced` is the copy of `lp` to work on.
   AssertionResult holds(const LP& lp, LP& reduced, bool retainBounds, int iterationLimit = -1) {
-    const Answer truth(lp);
+    const Verdict truth = verdictOn(lp);
     const DvnSimplifier::Outcome outcome =
         presolver.simplify(reduced, 1e-16, presolveTolerance, presolveTolerance, retainBounds);
     if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
@@ -230,7 +279,10 @@ protected:
 
     const bool tightened = noteSteps();
     reduced.scaledFlag = false;
-    const Answer answer(reduced, iterationLimit);
+    // A tolerance that tight can be too tight for the solver: a tenfold one is tried where the answer disagrees.
+    Answer answer(reduced, iterationLimit, solveTolerance);
+    if (solveTolerance > 0 && answer.status != truth.status)
+      answer = Answer(reduced, iterationLimit, 10 * solveTolerance);
     if (iterationLimit < 0 && answer.status != truth.status)
       return AssertionFailure() << "the reduced LP is " << answer.status << ", the original " << truth.status;
     answer.postsolveWith(presolver);
@@ -249,11 +301,27 @@ protected:
     return holds(lp, reduced, retainBounds, iterationLimit);
   }
 
+  /// The status and value of the unpresolved LP: solved exactly where `exactTruth`, else like the reduced one.
+  Verdict verdictOn(const LP& lp) const {
+    if (!exactTruth) {
+      const Answer answer(lp, -1, solveTolerance);
+      return {answer.status, answer.value};
+    }
+    TestFacade exact(lp, "int:solvemode=2 int:simplifier=0 real:feastol=0 real:opttol=0");
+    const SolverStatus status = exact.solveProblem();
+    return {status, exact.realObjectiveValue()};
+  }
+
   DvnMainSM presolver{Timer::NO_TIMING};
   /// The feasibility and optimality tolerance of presolving; the checks keep theirs.
   double presolveTolerance = 1e-6;
   /// Presolving may round, but it may not trade the objective for its tolerances.
   double objectiveTolerance = 1e-9;
+  /// The tolerance of the solves, where it must be far below presolving's for a solver not to trade the objective
+  /// for it itself; 0 for the solver's own.
+  double solveTolerance = 0;
+  /// Whether the unpresolved LP is solved exactly, where even a tiny tolerance would let the solver trade its value.
+  bool exactTruth = false;
   std::set<std::string> stepsSeen;
 
 private:
@@ -302,6 +370,20 @@ TEST_F(RoundTrip, EveryReductionLeadsBackToACertifiedOptimum) {
 TEST_F(RoundTrip, HugeAndTinyNumbersLeadBackToACertifiedOptimum) {
   for (unsigned seed = 0; seed < 5000; ++seed)
     ASSERT_TRUE(holds(rescaled(reducibleLp(seed, exactEntries, 8), seed, 10), seed % 2)) << "seed " << seed;
+}
+
+/// The number of seeds for the longer random suites: DORVAN_ROUNDTRIP_SEEDS, or `fallback`.
+unsigned seedsOr(unsigned fallback) {
+  const char* text = std::getenv("DORVAN_ROUNDTRIP_SEEDS");
+  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST_F(RoundTrip, NearTiesCostTheObjectiveNothing) {
+  const unsigned seeds = seedsOr(20000);
+  solveTolerance = 1e-13;
+  exactTruth = true;
+  for (unsigned seed = 0; seed < seeds; ++seed)
+    ASSERT_TRUE(holds(withNearTies(reducibleLp(seed), seed), seed % 2)) << "seed " << seed;
 }
 
 TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {

@@ -8,6 +8,19 @@ namespace dorvan {
 
 using namespace presolve;
 
+namespace {
+
+/// The status of a column that was removed at `value`: FIXED only between equal bounds. Bounds that differ by rounding
+/// both hold the value, and the reduced cost tells which of them binds; otherwise the nearer bound holds it, or none.
+VarStatus restingStatus(double value, const Interval& bounds, double reducedCost) {
+  if (bounds.lower == bounds.upper) return VarStatus::FIXED;
+  if (relEqual(bounds.lower, bounds.upper, roundingNoise)) return onLowerIf(reducedCost >= 0.0);
+  const bool nearerLower = std::abs(value - bounds.lower) <= std::abs(bounds.upper - value);
+  return isAt(value, nearerLower ? bounds.lower : bounds.upper) ? onLowerIf(nearerLower) : VarStatus::ZERO;
+}
+
+}  // namespace
+
 /// Brings a removed column back at its value, on the bound it rests on. If it was fixed by choice, a FixBoundsPS then
 /// corrects that status.
 class DvnMainSM::FixVariablePS final : public CopyableStep<FixVariablePS> {
@@ -19,8 +32,7 @@ public:
         correctIndex(correctIndex),
         value(value),
         objective(-lp.maxObjectiveAt(j)),
-        lower(lp.lowerAt(j)),
-        upper(lp.upperAt(j)),
+        bounds(boundsOf(lp, j)),
         colVector(copyEntries(lp.colVector(j))) {}
 
   void undo(PostsolveSolution& sol) const override {
@@ -28,45 +40,33 @@ public:
     sol.x[col] = value;
     for (const Entry& entry : colVector) sol.s[entry.index] += entry.value * value;
     sol.r[col] = objective - dot(colVector, sol.y);
-    sol.colStatus[col] = statusWithin({lower, upper}, restsOn(sol.r[col]));
+    sol.colStatus[col] = restingStatus(value, bounds, sol.r[col]);
   }
 
 private:
-  /// Bounds that differ by rounding both hold the value: the reduced cost tells which of them binds.
-  VarStatus restsOn(double reducedCost) const {
-    if (isAt(value, lower) && isAt(value, upper)) return onLowerIf(reducedCost >= 0.0);
-    const auto at = [&](double bound) { return relEqual(value, bound, ThreadTolerances::zeroEps()); };
-    return at(lower) ? VarStatus::ON_LOWER : at(upper) ? VarStatus::ON_UPPER : VarStatus::ZERO;
-  }
-
   int col;
   bool correctIndex;
   double value;
   double objective;
-  double lower;
-  double upper;
+  Interval bounds;
   Entries colVector;
 };
 
-/// Remembers at which of its bounds a column was fixed.
+/// Remembers at which of its bounds a column was fixed, or that it was free and fixed at 0.
 class DvnMainSM::FixBoundsPS final : public CopyableStep<FixBoundsPS> {
 public:
   FixBoundsPS(const LP& lp, int j, double value)
-      : CopyableStep("FixBounds", lp), col(j), status(statusAt(value, boundsOf(lp, j))) {}
-
-  void undo(PostsolveSolution& sol) const override { sol.colStatus[col] = status; }
-
-private:
-  static VarStatus statusAt(double value, const Interval& bounds) {
-    if (isAt(bounds.lower, bounds.upper)) return VarStatus::FIXED;
-    if (isAt(value, bounds.lower)) return VarStatus::ON_LOWER;
-    if (isAt(value, bounds.upper)) return VarStatus::ON_UPPER;
-    if (!bounds.hasLower() && !bounds.hasUpper()) return VarStatus::ZERO;
-    throwShouldNeverHappen("XMAISM14");
+      : CopyableStep("FixBounds", lp), col(j), value(value), bounds(boundsOf(lp, j)) {
+    const bool held = isAt(bounds.lower, bounds.upper) || isAt(value, bounds.lower) || isAt(value, bounds.upper);
+    if (!held && (bounds.hasLower() || bounds.hasUpper())) throwShouldNeverHappen("XMAISM14");
   }
 
+  void undo(PostsolveSolution& sol) const override { sol.colStatus[col] = restingStatus(value, bounds, sol.r[col]); }
+
+private:
   int col;
-  VarStatus status;
+  double value;
+  Interval bounds;
 };
 
 /// Collapses the bounds of a column that is known to be best at one of them: UNBOUNDED if that one is infinite.

@@ -82,10 +82,12 @@ void DvnMainSM::runTrivialHeuristic(const LP& lp) {
   consider(leastLocked);
 }
 
+/// Up to rounding only: a point that needs the tolerance may have a value above the optimum's, and a cutoff above
+/// the optimum would tighten the optimum away.
 bool DvnMainSM::satisfiesAllRows(const LP& lp, const VectorBase<double>& x) const {
   for (int i = lp.rowCount() - 1; i >= 0; --i) {
     const double activity = lp.rowVector(i) * x;
-    if (!(activity - lp.lhsAt(i) > -feasibilityTolerance && activity - lp.rhsAt(i) < feasibilityTolerance))
+    if (!(relGreaterEqual(activity, lp.lhsAt(i), roundingNoise) && relLessEqual(activity, lp.rhsAt(i), roundingNoise)))
       return false;
   }
   return true;
