@@ -279,10 +279,12 @@ protected:
 
     const bool tightened = noteSteps();
     reduced.scaledFlag = false;
-    // A tolerance that tight can be too tight for the solver: a tenfold one is tried where the answer disagrees.
+    // A tolerance that tight can be too tight for the solver: looser ones, up to 1e-9, are tried where the answer
+    // disagrees.
     Answer answer(reduced, iterationLimit, solveTolerance);
-    if (solveTolerance > 0 && answer.status != truth.status)
-      answer = Answer(reduced, iterationLimit, 10 * solveTolerance);
+    for (double tolerance = 10 * solveTolerance; tolerance > 0 && tolerance <= 1e-9 && answer.status != truth.status;
+         tolerance *= 10)
+      answer = Answer(reduced, iterationLimit, tolerance);
     if (iterationLimit < 0 && answer.status != truth.status)
       return AssertionFailure() << "the reduced LP is " << answer.status << ", the original " << truth.status;
     answer.postsolveWith(presolver);
@@ -386,6 +388,35 @@ TEST_F(RoundTrip, NearTiesCostTheObjectiveNothing) {
     ASSERT_TRUE(holds(withNearTies(reducibleLp(seed), seed), seed % 2)) << "seed " << seed;
 }
 
+// Each of these once traded the objective, or a row, for a tolerance, or came back with a basis that did not give the
+// postsolved solution.
+TEST_F(RoundTrip, SurvivesTheKnownNearTies) {
+  solveTolerance = 1e-13;
+  exactTruth = true;
+  const struct {
+    const char* trap;
+    unsigned seed;
+  } cases[] = {
+      {"a single-entry row that tightens a bound by less than the tolerance, so that an equation looks redundant", 58},
+      {"a row that forces only up to the tolerance, over a column of large cost", 9},
+      {"a row that forces only up to the tolerance, over a column whose other bound was dropped", 9758},
+      {"a forcing row over a column whose bounds differ by less than the tolerance", 612},
+      {"a column fixed at one of two bounds closer than the postsolve tolerance", 163},
+      {"a column of no cost that its row needs off 0 by the tolerance", 370},
+      {"a trial point that is feasible only within the tolerance, with a value above the optimum", 1748},
+      {"a bound that the objective tightened to within the tolerance of the other", 29091},
+      {"duplicate rows whose sides differ by less than the tolerance", 2283},
+      {"a single-entry row whose activity lies within the tolerance of both sides", 3247},
+      {"a single-entry row whose sides differ by less than the tolerance, beside an equation", 7200},
+      {"a bound that a single-entry row tightened by less than the tolerance", 16114},
+      {"a single-entry row whose side meets the column's other bound only up to the tolerance", 22695},
+      {"a column that an equation holds within the tolerance of its own bound", 100776},
+  };
+  for (const auto& [trap, seed] : cases)
+    for (const bool retainBounds : {false, true})
+      EXPECT_TRUE(holds(withNearTies(reducibleLp(seed), seed), retainBounds)) << trap;
+}
+
 TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {
   for (unsigned seed = 0; seed < 1000; ++seed) {
     // Residue in the objective can pass for an improving ray, which is why callers solve again after UNBOUNDED.
@@ -469,6 +500,8 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MIN, {{0, 0, 1}, {-1000, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
       {"the same when its rows make the other bound the better one",
        makeLp(SENSE_MIN, {{1, 0, 1}, {0, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
+      {"a bound that a row implies only up to the tolerance, over a column of large cost",
+       makeLp(SENSE_MIN, {{1000, 0, inf}, {-1, 0, 1}}, {{1 - 1e-4, {1000, 1}}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;

@@ -20,8 +20,9 @@ public:
   /// A column that rests on the artificial bound becomes basic. Nothing leaves in exchange, so in such a tie the basis
   /// comes back with a member too many, and the solver that receives it has to repair it.
   void undo(PostsolveSolution& sol) const override {
-    const bool offLower = sol.x[col] > bounds.lower + postsolveTolerance;
-    const bool offUpper = sol.x[col] < bounds.upper - postsolveTolerance;
+    // However close the column's own bounds, a value off one of them is off it.
+    const bool offLower = relGreater(sol.x[col], bounds.lower, roundingNoise);
+    const bool offUpper = relLess(sol.x[col], bounds.upper, roundingNoise);
     VarStatus& status = sol.colStatus[col];
 
     if (status == VarStatus::FIXED && (offLower || offUpper)) status = onLowerIf(offUpper);

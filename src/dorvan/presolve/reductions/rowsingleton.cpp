@@ -71,15 +71,16 @@ private:
     // Only sides and bounds that agree up to rounding make an equation; closer than the tolerance is not enough.
     if (relEqual(implied.lower, implied.upper, roundingNoise)) {
       if (relEqual(oldBounds.lower, oldBounds.upper, roundingNoise)) return VarStatus::FIXED;
-      const bool atLower = isAt(x, oldBounds.lower);
-      const bool atUpper = isAt(x, oldBounds.upper);
+      const bool atLower = relEqual(x, oldBounds.lower, roundingNoise);
+      const bool atUpper = relEqual(x, oldBounds.upper, roundingNoise);
       const bool heldByRow = (atLower && wantsUp) || (atUpper && wantsDown) || (!atLower && !atUpper);
       return heldByRow ? VarStatus::BASIC : onLowerIf(atLower);
     }
 
     // One side of the row met the column's opposite bound.
-    if (isAt(implied.lower, oldBounds.upper)) return wantsDown ? VarStatus::BASIC : VarStatus::ON_UPPER;
-    if (isAt(implied.upper, oldBounds.lower)) return wantsUp ? VarStatus::BASIC : VarStatus::ON_LOWER;
+    const auto meets = [](double side, double bound) { return relEqual(side, bound, roundingNoise); };
+    if (meets(implied.lower, oldBounds.upper)) return wantsDown ? VarStatus::BASIC : VarStatus::ON_UPPER;
+    if (meets(implied.upper, oldBounds.lower)) return wantsUp ? VarStatus::BASIC : VarStatus::ON_LOWER;
     return VarStatus::FIXED;
   }
 
