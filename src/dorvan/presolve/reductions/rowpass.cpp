@@ -152,10 +152,16 @@ void DvnMainSM::dropImpliedBounds(LP& lp, int i, Activity& activity, Counts& cou
                        std::abs(side) / std::max(std::abs(extreme.finitePart), 1.0) > zeroEps;
     return SideImplication(extreme, tells ? std::optional(cleanedDifference(side, extreme.finitePart)) : std::nullopt);
   };
-  const auto makesRedundant = [&](std::optional<double> implied, double bound, bool isLower, double tolerance) {
+  // A bound that the row implies only up to the tolerance is no redundant one: without it the column would gain room
+  // that the objective may use. Up to the rounding of the row's sums, divided by the column's coefficient, it is.
+  const auto makesRedundant = [&](std::optional<double> implied, double bound, bool isLower, double rounding) {
     if (!implied || !isFinite(bound)) return false;
     const double value = zeroIfTiny(*implied);
-    return isLower ? relGreaterEqual(value, bound, tolerance) : relLessEqual(value, bound, tolerance);
+    const double slack = std::max(rounding, roundingNoise * std::abs(bound));
+    return isLower ? value >= bound - slack : value <= bound + slack;
+  };
+  const auto roundingOf = [&](double side, const Activity::Extreme& extreme, double a) {
+    return roundingNoise * std::max({std::abs(side), std::abs(extreme.finitePart), 1.0}) / std::abs(a);
   };
   const auto drop = [&](int j, bool isLower, Activity::Extreme& extreme) {
     isLower ? lp.setLowerAt(j, -infinity) : lp.setUpperAt(j, infinity);
@@ -174,10 +180,12 @@ void DvnMainSM::dropImpliedBounds(LP& lp, int i, Activity& activity, Counts& cou
     // The bounds at which the column's term is smallest and largest. The left-hand side can only imply the first.
     const double atMin = a > 0.0 ? lp.lowerAt(j) : lp.upperAt(j);
     const double atMax = a > 0.0 ? lp.upperAt(j) : lp.lowerAt(j);
-    // A bound that the row implies only up to the tolerance is no redundant one: without it the column would gain
-    // room that the objective may use.
-    const bool minRedundant = makesRedundant(lhs.boundFor(a, atMax), atMin, a > 0.0, roundingNoise);
-    const bool maxRedundant = makesRedundant(rhs.boundFor(a, atMin), atMax, a < 0.0, a < 0.0 ? zeroEps : roundingNoise);
+    const bool minRedundant =
+        makesRedundant(lhs.boundFor(a, atMax), atMin, a > 0.0, roundingOf(lp.lhsAt(i), activity.max, a));
+    const std::optional<double> fromRhs = rhs.boundFor(a, atMin);
+    const bool maxRedundant = a < 0.0
+                                  ? fromRhs && isFinite(atMax) && relGreaterEqual(zeroIfTiny(*fromRhs), atMax, zeroEps)
+                                  : makesRedundant(fromRhs, atMax, false, roundingOf(lp.rhsAt(i), activity.min, a));
     if (!minRedundant && !maxRedundant) continue;
 
     const bool oneWouldStay = (isFinite(atMin) && !minRedundant) || (isFinite(atMax) && !maxRedundant);
