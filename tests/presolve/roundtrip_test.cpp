@@ -510,6 +510,9 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MIN, {{0, 0, 1}, {-1000, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
       {"the same when its rows make the other bound the better one",
        makeLp(SENSE_MIN, {{1, 0, 1}, {0, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
+      {"a column whose cost ties with its dual activity only up to the tolerance",
+       makeLp(SENSE_MAX, {{1.9999999, 0, 1}, {1, -inf, 4}, {1, -inf, 4}},
+              {{-inf, {1, 1}, 4.5}, {-inf, {1, 0, 1}, 4.5}})},
       {"a bound that a row implies only up to the tolerance, over a column of large cost",
        makeLp(SENSE_MIN, {{1000, 0, inf}, {-1, 0, 1}}, {{1 - 1e-4, {1000, 1}}})},
   };
