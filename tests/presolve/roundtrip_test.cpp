@@ -270,6 +270,16 @@ LP withNearTies(const LP& lp, unsigned seed) {
   return seed % 4 < 2 ? rescaled(tied, seed, 10) : tied;
 }
 
+/// `lp` with costs moved by less than the tolerance, so that parallel columns and the ends of dual activity ranges
+/// tie with them only up to it.
+LP withNearCostTies(LP lp, unsigned seed) {
+  Dice dice(seed ^ 0x5bd1e995U);
+  constexpr double shifts[] = {1e-9, 1e-7, 5e-7, 1e-6, 2e-6};
+  for (int j = 0; j < lp.colCount(); ++j)
+    if (dice.chance(0.3)) lp.setObjectiveAt(j, lp.objectiveAt(j) * (1 + dice.sign() * shifts[dice.between(0, 4)]));
+  return lp;
+}
+
 class RoundTrip : public testing::Test {
 protected:
   /// Presolving's verdict, or the postsolved solution and basis, are right for `lp`. With an iteration limit only the
@@ -395,7 +405,10 @@ TEST_F(RoundTrip, NearTiesCostTheObjectiveNothing) {
   solveTolerance = 1e-13;
   exactTruth = true;
   for (unsigned seed = 0; seed < seeds; ++seed)
-    ASSERT_TRUE(holds(withNearTies(reducibleLp(seed), seed), seed % 2)) << "seed " << seed;
+    ASSERT_TRUE(holds(seed % 3 == 0 ? withNearCostTies(withNearTies(reducibleLp(seed), seed), seed)
+                                    : withNearTies(reducibleLp(seed), seed),
+                      seed % 2))
+        << "seed " << seed;
 }
 
 // Each of these once traded the objective, or a row, for a tolerance, or came back with a basis that did not give the
