@@ -419,6 +419,7 @@ TEST_F(RoundTrip, SurvivesTheKnownNearTies) {
   const struct {
     const char* trap;
     unsigned seed;
+    bool costTies = false;
   } cases[] = {
       {"a single-entry row that tightens a bound by less than the tolerance, so that an equation looks redundant", 58},
       {"a row that forces only up to the tolerance, over a column of large cost", 9},
@@ -434,10 +435,15 @@ TEST_F(RoundTrip, SurvivesTheKnownNearTies) {
       {"a bound that a single-entry row tightened by less than the tolerance", 16114},
       {"a single-entry row whose side meets the column's other bound only up to the tolerance", 22695},
       {"a column that an equation holds within the tolerance of its own bound", 100776},
+      {"a single-entry row over a column whose reduced cost is below the tolerance, beside an equation", 589548, true},
+      {"a forcing row over a column whose reduced cost is below the tolerance, beside a small coefficient", 797049,
+       true},
   };
-  for (const auto& [trap, seed] : cases)
+  for (const auto& [trap, seed, costTies] : cases) {
+    const LP lp = withNearTies(reducibleLp(seed), seed);
     for (const bool retainBounds : {false, true})
-      EXPECT_TRUE(holds(withNearTies(reducibleLp(seed), seed), retainBounds)) << trap;
+      EXPECT_TRUE(holds(costTies ? withNearCostTies(lp, seed) : lp, retainBounds)) << trap;
+  }
 }
 
 TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {

@@ -60,7 +60,8 @@ private:
       if (sol.colStatus[j] != VarStatus::FIXED || !column.boundsDiffer) continue;
 
       sol.colStatus[j] = onLowerIf(!column.atUpper);
-      const bool wrongSign = column.atUpper ? sol.r[j] > postsolveTolerance : sol.r[j] < -postsolveTolerance;
+      // Any wrong sign counts: left to a later step that divides it by a small coefficient, it would grow.
+      const bool wrongSign = column.atUpper ? sol.r[j] > 0.0 : sol.r[j] < 0.0;
       const double ratio = std::abs(sol.r[j] / column.coefficient);
       if (wrongSign && ratio > worstRatio) {
         worst = &column;

@@ -66,8 +66,10 @@ private:
     const Interval implied = sides / coefficient;
     if (implied.lower <= oldBounds.lower && oldBounds.upper <= implied.upper) return VarStatus::FIXED;
 
-    const bool wantsUp = r <= -postsolveTolerance;
-    const bool wantsDown = r >= postsolveTolerance;
+    // However small, a reduced cost has a sign, and a row that takes it over divides it by its coefficient: a wrong
+    // sign below the tolerance may come back above it.
+    const bool wantsUp = r < 0.0;
+    const bool wantsDown = r > 0.0;
     // Only sides and bounds that agree up to rounding make an equation; closer than the tolerance is not enough.
     if (relEqual(implied.lower, implied.upper, roundingNoise)) {
       if (relEqual(oldBounds.lower, oldBounds.upper, roundingNoise)) return VarStatus::FIXED;
