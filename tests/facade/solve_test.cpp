@@ -74,6 +74,14 @@ TEST(Solve, AProblemPresolvedAwayNeedsNoSecondAttempt) {
   EXPECT_EQ(basisOf(facade), (Basis{{VarStatus::ON_LOWER}, {VarStatus::BASIC, VarStatus::ON_UPPER}}));
 }
 
+TEST(Solve, AViolationAsLargeAsTheToleranceIsWithinIt) {
+  // Bounds crossed by exactly the tolerance fix the column at its lower one, 1e-6 above its upper one.
+  const DvnLPBase<double> lp = makeLp(SENSE_MIN, {{1, 1e-6, 0}, {1}}, {{1, {1, 1}, infinity}});
+  TestFacade facade(lp);
+  EXPECT_EQ(facade.solveProblem(), OPTIMAL);
+  EXPECT_THAT(facade.takeOutput(), Not(HasSubstr("detected violations")));
+}
+
 TEST(Solve, AViolationThatScalingHidIsSolvedAway) {
   // Scaled down, the row misses its side by far less than the tolerance.
   const DvnLPBase<double> lp = makeLp(SENSE_MIN, {{1}, {2}}, {{1e-3, {1e6, 1e6}, infinity}});

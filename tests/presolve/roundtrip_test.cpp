@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <set>
 #include <string>
@@ -12,10 +13,12 @@
 
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/scaling/equilisc.h"
+#include "dorvan/support/exceptions.h"
 #include "tests/support/certificates.h"
 #include "tests/support/dice.h"
 #include "tests/support/lpbuilder.h"
 #include "tests/support/reduciblelp.h"
+#include "tests/support/testfacade.h"
 #include "tests/support/testsolver.h"
 
 namespace dorvan::test {
@@ -30,7 +33,8 @@ constexpr double inf = infinity;
 
 /// What a solver holds after `solve`.
 struct Answer {
-  explicit Answer(const LP& lp, int iterationLimit = -1)
+  /// A `tolerance` of 0 keeps the solver's own.
+  explicit Answer(const LP& lp, int iterationLimit = -1, double tolerance = 0)
       : x(lp.colCount()),
         r(lp.colCount()),
         s(lp.rowCount()),
@@ -40,7 +44,18 @@ struct Answer {
     if (lp.rowCount() + lp.colCount() == 0) return;
     TestSolver solver(lp, dualByColumns);
     solver.setIterationLimit(iterationLimit);
-    status = solver.solve();
+    if (tolerance > 0) {
+      solver.setFeastol(tolerance);
+      solver.setOpttol(tolerance);
+    }
+    try {
+      status = solver.solve();
+    } catch (const DvnException&) {
+      // Only where the tolerance is tighter than the solver's own: such a solve may be tried again with a looser one.
+      if (tolerance == 0) throw;
+      status = SolverStatus::ERROR;
+      return;
+    }
     solver.collectResults(&value, &x, &s, &y, &r);
     solver.exportBasis(rows.data(), cols.data());
   }
@@ -54,6 +69,14 @@ struct Answer {
   double value = 0;
   DVectorBase<double> x, r, s, y;
   std::vector<VarStatus> rows, cols;
+};
+
+/// What an LP is, and its optimal value where it has one.
+struct Verdict {
+  bool isOptimal() const { return status == SolverStatus::OPTIMAL; }
+
+  SolverStatus status;
+  double value;
 };
 
 /// One column or row of the postsolved solution.
@@ -213,12 +236,56 @@ LP rescaled(const LP& lp, unsigned seed, int spread) {
   return makeLp(lp.sense(), columns, rows);
 }
 
+/// `lp` with near ties that presolving must not round away: columns of large cost whose bounds lie closer together
+/// than the tolerance, sides that differ by less than it, and, for half of the seeds, units over many orders of
+/// magnitude.
+LP withNearTies(const LP& lp, unsigned seed) {
+  Dice dice(seed);
+  constexpr double gaps[] = {1e-9, 1e-7, 5e-7, 1e-6, 2e-6};
+  const auto gapFrom = [&](double limit) { return gaps[dice.between(0, 4)] * std::max(std::abs(limit), 1.0); };
+
+  std::vector<Column> columns;
+  columns.reserve(lp.colCount());
+  for (int j = 0; j < lp.colCount(); ++j) {
+    Column& column = columns.emplace_back(lp.objectiveAt(j), lp.lowerAt(j), lp.upperAt(j));
+    if (!dice.chance(0.3)) continue;
+    if (column.lower > -inf && (column.upper >= inf || dice.chance(0.5)))
+      column.upper = column.lower + gapFrom(column.lower);
+    else if (column.upper < inf)
+      column.lower = column.upper - gapFrom(column.upper);
+    column.objective = column.objective == 0 ? dice.nonzero(2) * 500.0 : column.objective * 1000;
+  }
+  std::vector<Row> rows;
+  rows.reserve(lp.rowCount());
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    Row& row = rows.emplace_back(lp.lhsAt(i), std::vector<double>(lp.colCount()), lp.rhsAt(i));
+    for (const auto& [a, j] : lp.rowVector(i)) row.coefficients[j] = a;
+    if (!dice.chance(0.3)) continue;
+    if (row.lhs > -inf && (row.rhs >= inf || dice.chance(0.5)))
+      row.rhs = row.lhs + gapFrom(row.lhs);
+    else if (row.rhs < inf)
+      row.lhs = row.rhs - gapFrom(row.rhs);
+  }
+  const LP tied = makeLp(lp.sense(), columns, rows);
+  return seed % 4 < 2 ? rescaled(tied, seed, 10) : tied;
+}
+
+/// `lp` with costs moved by less than the tolerance, so that parallel columns and the ends of dual activity ranges
+/// tie with them only up to it.
+LP withNearCostTies(LP lp, unsigned seed) {
+  Dice dice(seed ^ 0x5bd1e995U);
+  constexpr double shifts[] = {1e-9, 1e-7, 5e-7, 1e-6, 2e-6};
+  for (int j = 0; j < lp.colCount(); ++j)
+    if (dice.chance(0.3)) lp.setObjectiveAt(j, lp.objectiveAt(j) * (1 + dice.sign() * shifts[dice.between(0, 4)]));
+  return lp;
+}
+
 class RoundTrip : public testing::Test {
 protected:
   /// Presolving's verdict, or the postsolved solution and basis, are right for `lp`. With an iteration limit only the
   /// basis is judged. `reduced` is the copy of `lp` to work on.
   AssertionResult holds(const LP& lp, LP& reduced, bool retainBounds, int iterationLimit = -1) {
-    const Answer truth(lp);
+    const Verdict truth = verdictOn(lp);
     const DvnSimplifier::Outcome outcome =
         presolver.simplify(reduced, 1e-16, presolveTolerance, presolveTolerance, retainBounds);
     if (outcome != DvnSimplifier::SUCCESS && outcome != DvnSimplifier::VANISHED) {
@@ -230,13 +297,19 @@ protected:
 
     const bool tightened = noteSteps();
     reduced.scaledFlag = false;
-    const Answer answer(reduced, iterationLimit);
+    // A tolerance that tight can be too tight for the solver: looser ones, up to 1e-9, are tried where the answer
+    // disagrees.
+    Answer answer(reduced, iterationLimit, solveTolerance);
+    for (double tolerance = 10 * solveTolerance; tolerance > 0 && tolerance <= 1e-9 && answer.status != truth.status;
+         tolerance *= 10)
+      answer = Answer(reduced, iterationLimit, tolerance);
     if (iterationLimit < 0 && answer.status != truth.status)
       return AssertionFailure() << "the reduced LP is " << answer.status << ", the original " << truth.status;
     answer.postsolveWith(presolver);
 
     if (answer.isOptimal()) {
-      if (const double value = answer.value + presolver.objectiveOffset(); !relEqual(value, truth.value, 1e-6))
+      if (const double value = answer.value + presolver.objectiveOffset();
+          !relEqual(value, truth.value, objectiveTolerance))
         return AssertionFailure() << "the value is " << value << ", not " << truth.value;
       if (AssertionResult result = solutionHolds(lp, truth.value, tightened); !result) return result;
     }
@@ -248,9 +321,29 @@ protected:
     return holds(lp, reduced, retainBounds, iterationLimit);
   }
 
+  /// The status and value of the unpresolved LP: solved exactly where `exactTruth`, else like the reduced one.
+  Verdict verdictOn(const LP& lp) const {
+    if (!exactTruth) {
+      const Answer answer(lp, -1, solveTolerance);
+      return {answer.status, answer.value};
+    }
+    TestFacade exact(lp, "int:solvemode=2 int:simplifier=0 real:feastol=0 real:opttol=0");
+    const SolverStatus status = exact.solveProblem();
+    if (status != SolverStatus::ERROR) return {status, exact.realObjectiveValue()};
+    const Answer answer(lp, -1, solveTolerance);  // There is no better judge.
+    return {answer.status, answer.value};
+  }
+
   DvnMainSM presolver{Timer::NO_TIMING};
   /// The feasibility and optimality tolerance of presolving; the checks keep theirs.
   double presolveTolerance = 1e-6;
+  /// Presolving may round, but it may not trade the objective for its tolerances.
+  double objectiveTolerance = 1e-9;
+  /// The tolerance of the solves, where it must be far below presolving's for a solver not to trade the objective
+  /// for it itself; 0 for the solver's own.
+  double solveTolerance = 0;
+  /// Whether the unpresolved LP is solved exactly, where even a tiny tolerance would let the solver trade its value.
+  bool exactTruth = false;
   std::set<std::string> stepsSeen;
 
 private:
@@ -274,7 +367,8 @@ private:
 
   AssertionResult solutionHolds(const LP& lp, double optimum, bool tightened) const {
     const VectorBase<double>& x = presolver.postsolvedPrimal();
-    if (!relEqual(objectiveValueOf(lp, x), optimum, 1e-6)) return AssertionFailure() << "x misses the optimal value";
+    if (!relEqual(objectiveValueOf(lp, x), optimum, objectiveTolerance))
+      return AssertionFailure() << "x misses the optimal value " << optimum << " with " << objectiveValueOf(lp, x);
     if (tightened && surplusOfBasis(lp) > 0) return isFeasible(lp, x);
     return isOptimal(lp, x, presolver.postsolvedSlacks(), presolver.postsolvedDual(), presolver.postsolvedRedCosts());
   }
@@ -298,6 +392,58 @@ TEST_F(RoundTrip, EveryReductionLeadsBackToACertifiedOptimum) {
 TEST_F(RoundTrip, HugeAndTinyNumbersLeadBackToACertifiedOptimum) {
   for (unsigned seed = 0; seed < 5000; ++seed)
     ASSERT_TRUE(holds(rescaled(reducibleLp(seed, exactEntries, 8), seed, 10), seed % 2)) << "seed " << seed;
+}
+
+/// The number of seeds for the longer random suites: DORVAN_ROUNDTRIP_SEEDS, or `fallback`.
+unsigned seedsOr(unsigned fallback) {
+  const char* text = std::getenv("DORVAN_ROUNDTRIP_SEEDS");
+  return text ? static_cast<unsigned>(std::strtoul(text, nullptr, 10)) : fallback;
+}
+
+TEST_F(RoundTrip, NearTiesCostTheObjectiveNothing) {
+  const unsigned seeds = seedsOr(20000);
+  solveTolerance = 1e-13;
+  exactTruth = true;
+  for (unsigned seed = 0; seed < seeds; ++seed)
+    ASSERT_TRUE(holds(seed % 3 == 0 ? withNearCostTies(withNearTies(reducibleLp(seed), seed), seed)
+                                    : withNearTies(reducibleLp(seed), seed),
+                      seed % 2))
+        << "seed " << seed;
+}
+
+// Each of these once traded the objective, or a row, for a tolerance, or came back with a basis that did not give the
+// postsolved solution.
+TEST_F(RoundTrip, SurvivesTheKnownNearTies) {
+  solveTolerance = 1e-13;
+  exactTruth = true;
+  const struct {
+    const char* trap;
+    unsigned seed;
+    bool costTies = false;
+  } cases[] = {
+      {"a single-entry row that tightens a bound by less than the tolerance, so that an equation looks redundant", 58},
+      {"a row that forces only up to the tolerance, over a column of large cost", 9},
+      {"a row that forces only up to the tolerance, over a column whose other bound was dropped", 9758},
+      {"a forcing row over a column whose bounds differ by less than the tolerance", 612},
+      {"a column fixed at one of two bounds closer than the postsolve tolerance", 163},
+      {"a column of no cost that its row needs off 0 by the tolerance", 370},
+      {"a trial point that is feasible only within the tolerance, with a value above the optimum", 1748},
+      {"a bound that the objective tightened to within the tolerance of the other", 29091},
+      {"duplicate rows whose sides differ by less than the tolerance", 2283},
+      {"a single-entry row whose activity lies within the tolerance of both sides", 3247},
+      {"a single-entry row whose sides differ by less than the tolerance, beside an equation", 7200},
+      {"a bound that a single-entry row tightened by less than the tolerance", 16114},
+      {"a single-entry row whose side meets the column's other bound only up to the tolerance", 22695},
+      {"a column that an equation holds within the tolerance of its own bound", 100776},
+      {"a single-entry row over a column whose reduced cost is below the tolerance, beside an equation", 589548, true},
+      {"a forcing row over a column whose reduced cost is below the tolerance, beside a small coefficient", 797049,
+       true},
+  };
+  for (const auto& [trap, seed, costTies] : cases) {
+    const LP lp = withNearTies(reducibleLp(seed), seed);
+    for (const bool retainBounds : {false, true})
+      EXPECT_TRUE(holds(costTies ? withNearCostTies(lp, seed) : lp, retainBounds)) << trap;
+  }
 }
 
 TEST_F(RoundTrip, RoundingResidueMisleadsNoReduction) {
@@ -379,12 +525,28 @@ TEST_F(RoundTrip, SurvivesTheKnownTraps) {
        makeLp(SENSE_MIN, {{0, 0, 10}, {-1}, {-1}}, {{10, {1e6, 1, 1}}, {-inf, {0, 1, 2}, 9.5}})},
       {"a column of no cost whose large negative entry in a basic row magnifies the tolerance on its value",
        makeLp(SENSE_MIN, {{0, -10, 0}, {-1}, {-1}}, {{10, {-1e6, 1, 1}, 1e6}, {-inf, {0, 1, 2}, 9.5}})},
+      {"a column of large cost whose bounds lie closer than the tolerance",
+       makeLp(SENSE_MIN, {{0, 0, 1}, {-1000, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
+      {"the same when its rows make the other bound the better one",
+       makeLp(SENSE_MIN, {{1, 0, 1}, {0, -1e-6, 0}}, {{0.5, {1, 1}, 0.5}})},
+      {"a column whose cost ties with its dual activity only up to the tolerance",
+       makeLp(SENSE_MAX, {{1.9999999, 0, 1}, {1, -inf, 4}, {1, -inf, 4}},
+              {{-inf, {1, 1}, 4.5}, {-inf, {1, 0, 1}, 4.5}})},
+      {"a bound that a row implies only up to the tolerance, over a column of large cost",
+       makeLp(SENSE_MIN, {{1000, 0, inf}, {-1, 0, 1}}, {{1 - 1e-4, {1000, 1}}})},
   };
   for (const auto& [trap, lp] : cases)
     for (const bool retainBounds : {false, true}) EXPECT_TRUE(holds(lp, retainBounds)) << trap;
 
   LP reduced = makeLp(SENSE_MIN, {{1, -ieee, ieee}}, {{2, {1}, ieee}});
   EXPECT_TRUE(holds(makeLp(SENSE_MIN, {{1, -inf, inf}}, {{2, {1}, inf}}), reduced, false)) << "IEEE infinities";
+}
+
+TEST_F(RoundTrip, AColumnFixedByRoundingComesBackOnTheBoundItsCostPressesOn) {
+  const double justBelow = std::nextafter(0.1, 0.0);
+  const LP lp = makeLp(SENSE_MAX, {{2, justBelow, 0.1}, {1}}, {{-inf, {1, 1}, 4}});
+  ASSERT_TRUE(holds(lp, false));
+  EXPECT_EQ(presolver.postsolvedColStatus(0), VarStatus::ON_UPPER);
 }
 
 // Bounds that lie closer together than the fixed tolerance by which postsolving judges values still differ for a

@@ -187,7 +187,8 @@ void Dorvan::checkAgainstUnpreprocessed() {
   realRowViolation(row, sum);
   realDualViolation(dual, sum);
   realReducedCostViolation(reducedCost, sum);
-  if (std::max(bound, row) < mainSolver.feastol() && std::max(dual, reducedCost) < mainSolver.opttol()) return;
+  // A violation as large as the tolerance is within it, as everywhere else in the solver.
+  if (std::max(bound, row) <= mainSolver.feastol() && std::max(dual, reducedCost) <= mainSolver.opttol()) return;
 
   log(messages, DvnOut::FULL, "bound violation: ", bound, ", row violation: ", row, ", dual violation: ", dual,
       ", redcost violation: ", reducedCost, '\n');

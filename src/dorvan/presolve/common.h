@@ -2,7 +2,9 @@
 
 // The vocabulary that the reductions and their postsolve steps share.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dorvan/lp/lp.h"
 #include "dorvan/lp/varstatus.h"
@@ -15,6 +17,10 @@ namespace dorvan::presolve {
 using LP = DvnLPBase<double>;
 using Entry = Nonzero<double>;
 using Entries = Array<Entry>;
+
+/// The relative difference that a few roundings leave between two computations of one number. Presolving may take
+/// values this close as equal where a choice between them moves the objective: a tolerance would let it pay.
+inline constexpr double roundingNoise = 8 * std::numeric_limits<double>::epsilon();
 
 inline bool isFinite(double value) { return std::abs(value) < infinity; }
 inline bool hasLower(const LP& lp, int j) { return lp.lowerAt(j) > -infinity; }
@@ -48,15 +54,17 @@ struct Interval {
   }
 };
 
-/// Whether row i can be held at its lhs as an equation by a column with coefficient `a` in it: its sides agree up to
-/// the tolerance, and so closely that the room between them, divided by a small coefficient, gives the column no room
-/// beyond the tolerance either.
-inline bool isEquationFor(const LP& lp, int i, double a, double feastol) {
-  return relEqual(lp.lhsAt(i), lp.rhsAt(i), feastol) && std::abs(lp.rhsAt(i) - lp.lhsAt(i)) <= feastol * std::abs(a);
-}
-
 inline Interval boundsOf(const LP& lp, int j) { return {lp.lowerAt(j), lp.upperAt(j)}; }
 inline Interval sidesOf(const LP& lp, int i) { return {lp.lhsAt(i), lp.rhsAt(i)}; }
+
+/// Whether row i can be held at its lhs as an equation by a column with coefficient `a` in it: its sides agree up to
+/// rounding, even where a small coefficient magnifies the room between them. Sides that are only within the
+/// tolerance of each other are no equation: holding the row at the wrong one costs the objective |y_i| (rhs - lhs).
+inline bool isEquationFor(const LP& lp, int i, double a) {
+  const auto [lhs, rhs] = sidesOf(lp, i);
+  return std::abs(rhs - lhs) <=
+         roundingNoise * std::max({std::abs(lhs), std::abs(rhs), 1.0}) * std::min(std::abs(a), 1.0);
+}
 
 /// The number of rows that can stop a column from going up, and from going down.
 struct Locks {

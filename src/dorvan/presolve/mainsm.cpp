@@ -172,7 +172,16 @@ void DvnMainSM::reportStepCounts() const {
 }
 
 bool DvnMainSM::isFixed(const LP& lp, int j) const {
-  return relEqual(lp.lowerAt(j), lp.upperAt(j), feasibilityTolerance);
+  const auto [lower, upper] = boundsOf(lp, j);
+  if (lower >= upper) return relEqual(lower, upper, feasibilityTolerance);
+  return relEqual(lower, upper, feasibilityTolerance) &&
+         movesNothing(lp, j, upper - lower, std::max(std::abs(lower), std::abs(upper)));
+}
+
+bool DvnMainSM::movesNothing(const LP& lp, int j, double step, double at) const {
+  double largest = std::abs(lp.maxObjectiveAt(j));
+  for (const Entry& entry : lp.colVector(j)) largest = std::max(largest, std::abs(entry.value));
+  return step * largest <= roundingNoise * std::max(std::abs(at) * largest, 1.0);
 }
 
 bool DvnMainSM::hasCrossedBounds(const LP& lp, int j) const {

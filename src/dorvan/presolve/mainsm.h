@@ -174,7 +174,14 @@ private:
   // Shared by all of the above.
   bool satisfiesAllRows(const LP& lp, const VectorBase<double>& x) const;
   double maxFormOffset() const { return objSense * accumulatedOffset; }
+  /// Whether the column's bounds leave it no choice. Bounds within the feasibility tolerance of each other are not
+  /// enough: which of them the column takes costs the objective |c_j| (u - l), and a row, through its dual value,
+  /// |y_i a_ij| (u - l), which no tolerance of the answer covers. Crossed bounds within the tolerance count as fixed.
   bool isFixed(const LP& lp, int j) const;
+  bool leavesNoRoom(const LP& lp, int i, double slack, bool atLhs) const;
+  /// Whether moving column j by `step` from the value `at` changes its objective term and its terms in the rows by no
+  /// more than rounding.
+  bool movesNothing(const LP& lp, int j, double step, double at) const;
   bool hasCrossedBounds(const LP& lp, int j) const;
   /// a - b, or 0 if that is only cancellation noise.
   double cleanedDifference(double a, double b) const;

@@ -76,7 +76,7 @@ DvnSimplifier::Outcome DvnMainSM::reduceColSingleton(LP& lp, int j, Counts& coun
     const SVectorBase<double>& row = lp.rowVector(i);
     if (row.size() != 2) return SUCCESS;
     const double smaller = std::min(std::abs(row.entryAt(0).value), std::abs(row.entryAt(1).value));
-    if (!isEquationFor(lp, i, smaller, feasibilityTolerance)) return SUCCESS;
+    if (!isEquationFor(lp, i, smaller)) return SUCCESS;
     if (passBoundsThroughDoubleton(lp, j, counts) != SUCCESS) return INFEASIBLE;
   }
   return removeFreeColSingleton(lp, j, counts);

@@ -88,12 +88,11 @@ DvnSimplifier::Outcome DvnMainSM::fixIfDominated(LP& lp, int j, std::span<const 
   if (relGreater(c, range.upper, delta)) return fix(End::UPPER, DOMINATED_COLUMNS);
   if (relGreater(range.lower, c, delta)) return fix(End::LOWER, DOMINATED_COLUMNS);
 
-  // Where the reduced cost is 0 only up to the tolerance, the bound is as good as any other value only if the column's
-  // range, times what is left of the reduced cost, costs no more than the tolerance.
+  // Where the reduced cost can be 0, the bound is as good as any other value only if the column's range, times what is
+  // left of the reduced cost, is lost in rounding: a tolerance's worth is objective that the optimum may need.
   const double width = std::max(lp.upperAt(j) - lp.lowerAt(j), 1.0);
   const auto ties = [&](double extreme) {
-    return relEqual(c, extreme, delta) &&
-           std::abs(c - extreme) * width <= delta * std::max({std::abs(c), std::abs(extreme), 1.0});
+    return std::abs(c - extreme) * width <= roundingNoise * std::max({std::abs(c), std::abs(extreme), 1.0});
   };
   if (hasUpper(lp, j) && ties(range.upper)) return fix(End::UPPER, WEAKLY_DOMINATED_COLUMNS);
   if (hasLower(lp, j) && ties(range.lower)) return fix(End::LOWER, WEAKLY_DOMINATED_COLUMNS);

@@ -120,8 +120,9 @@ DvnSimplifier::Outcome DvnMainSM::mergeRowGroup(LP& lp, std::span<const int> gro
   const MergedSides merged = mergeSides(lp, group, scale);
   const auto [lhs, rhs] = merged.sides;
   stepCounts[DUPLICATE_ROWS] += static_cast<int>(group.size()) - 1;
+  // Sides that differ by more than rounding are told apart by the activity, however close they are.
   history.record<DuplicateRowsPS>(lp, group, scale, merged.lhsMember, merged.rhsMember,
-                                  relEqual(lhs, rhs, feasibilityTolerance), removedRows);
+                                  relEqual(lhs, rhs, roundingNoise) || lhs > rhs, removedRows);
 
   if (merged.lhsMember == 0 && merged.rhsMember == 0) return SUCCESS;
   if (relGreater(lhs, rhs, feasibilityTolerance)) return INFEASIBLE;

@@ -8,7 +8,21 @@ namespace dorvan {
 
 using namespace presolve;
 
-/// Brings a removed column back as FIXED. If it was fixed by choice, a FixBoundsPS then corrects that status.
+namespace {
+
+/// The status of a column that was removed at `value`: FIXED only between equal bounds. Bounds that differ by rounding
+/// both hold the value, and the reduced cost tells which of them binds; otherwise the nearer bound holds it, or none.
+VarStatus restingStatus(double value, const Interval& bounds, double reducedCost) {
+  if (bounds.lower == bounds.upper) return VarStatus::FIXED;
+  if (relEqual(bounds.lower, bounds.upper, roundingNoise)) return onLowerIf(reducedCost >= 0.0);
+  const bool nearerLower = std::abs(value - bounds.lower) <= std::abs(bounds.upper - value);
+  return isAt(value, nearerLower ? bounds.lower : bounds.upper) ? onLowerIf(nearerLower) : VarStatus::ZERO;
+}
+
+}  // namespace
+
+/// Brings a removed column back at its value, on the bound it rests on. If it was fixed by choice, a FixBoundsPS then
+/// corrects that status.
 class DvnMainSM::FixVariablePS final : public CopyableStep<FixVariablePS> {
 public:
   /// `correctIndex` says that the LP's last column will take this one's place.
@@ -18,6 +32,7 @@ public:
         correctIndex(correctIndex),
         value(value),
         objective(-lp.maxObjectiveAt(j)),
+        bounds(boundsOf(lp, j)),
         colVector(copyEntries(lp.colVector(j))) {}
 
   void undo(PostsolveSolution& sol) const override {
@@ -25,7 +40,7 @@ public:
     sol.x[col] = value;
     for (const Entry& entry : colVector) sol.s[entry.index] += entry.value * value;
     sol.r[col] = objective - dot(colVector, sol.y);
-    sol.colStatus[col] = VarStatus::FIXED;
+    sol.colStatus[col] = restingStatus(value, bounds, sol.r[col]);
   }
 
 private:
@@ -33,28 +48,25 @@ private:
   bool correctIndex;
   double value;
   double objective;
+  Interval bounds;
   Entries colVector;
 };
 
-/// Remembers at which of its bounds a column was fixed.
+/// Remembers at which of its bounds a column was fixed, or that it was free and fixed at 0.
 class DvnMainSM::FixBoundsPS final : public CopyableStep<FixBoundsPS> {
 public:
   FixBoundsPS(const LP& lp, int j, double value)
-      : CopyableStep("FixBounds", lp), col(j), status(statusAt(value, boundsOf(lp, j))) {}
-
-  void undo(PostsolveSolution& sol) const override { sol.colStatus[col] = status; }
-
-private:
-  static VarStatus statusAt(double value, const Interval& bounds) {
-    if (isAt(bounds.lower, bounds.upper)) return VarStatus::FIXED;
-    if (isAt(value, bounds.lower)) return VarStatus::ON_LOWER;
-    if (isAt(value, bounds.upper)) return VarStatus::ON_UPPER;
-    if (!bounds.hasLower() && !bounds.hasUpper()) return VarStatus::ZERO;
-    throwShouldNeverHappen("XMAISM14");
+      : CopyableStep("FixBounds", lp), col(j), value(value), bounds(boundsOf(lp, j)) {
+    const bool held = isAt(bounds.lower, bounds.upper) || isAt(value, bounds.lower) || isAt(value, bounds.upper);
+    if (!held && (bounds.hasLower() || bounds.hasUpper())) throwShouldNeverHappen("XMAISM14");
   }
 
+  void undo(PostsolveSolution& sol) const override { sol.colStatus[col] = restingStatus(value, bounds, sol.r[col]); }
+
+private:
   int col;
-  VarStatus status;
+  double value;
+  Interval bounds;
 };
 
 /// Collapses the bounds of a column that is known to be best at one of them: UNBOUNDED if that one is infinite.

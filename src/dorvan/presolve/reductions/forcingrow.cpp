@@ -10,7 +10,7 @@ using namespace presolve;
 class DvnMainSM::ForceConstraintPS final : public CopyableStep<ForceConstraintPS> {
 public:
   /// To be made before the columns are fixed.
-  ForceConstraintPS(const LP& lp, int i, End forcingSide, double feastol)
+  ForceConstraintPS(const LP& lp, int i, End forcingSide)
       : CopyableStep("ForceConstraint", lp),
         row(i),
         side(forcingSide == End::LOWER ? lp.lhsAt(i) : lp.rhsAt(i)),
@@ -18,8 +18,8 @@ public:
     columns.reserve(lp.rowVector(i).size());
     for (const Entry& entry : lp.rowVector(i)) {
       const Interval bounds = boundsOf(lp, entry.index);
-      columns.push_back({entry.value, entry.index, relNotEqual(bounds.lower, bounds.upper, feastol),
-                         (entry.value > 0.0) == (forcingSide == End::LOWER)});
+      columns.push_back(
+          {entry.value, entry.index, bounds.lower != bounds.upper, (entry.value > 0.0) == (forcingSide == End::LOWER)});
     }
   }
 
@@ -44,7 +44,9 @@ private:
   struct Column {
     double coefficient;
     int index;
-    bool boundsDiffer;  ///< if not, the column counted as fixed already, and an earlier step decides its status
+    /// If not, the column was fixed already, and an earlier step decides its status. Bounds that differ however
+    /// little are told apart here: the row fixed the column, so the side it forces at tells which bound holds it.
+    bool boundsDiffer;
     /// The bound that the row fixed the column at; bounds closer than the postsolve tolerance cannot tell.
     bool atUpper;
   };
@@ -58,7 +60,8 @@ private:
       if (sol.colStatus[j] != VarStatus::FIXED || !column.boundsDiffer) continue;
 
       sol.colStatus[j] = onLowerIf(!column.atUpper);
-      const bool wrongSign = column.atUpper ? sol.r[j] > postsolveTolerance : sol.r[j] < -postsolveTolerance;
+      // Any wrong sign counts: left to a later step that divides it by a small coefficient, it would grow.
+      const bool wrongSign = column.atUpper ? sol.r[j] > 0.0 : sol.r[j] < 0.0;
       const double ratio = std::abs(sol.r[j] / column.coefficient);
       if (wrongSign && ratio > worstRatio) {
         worst = &column;
@@ -77,7 +80,7 @@ private:
 
 /// The fixed columns stay for the column pass to remove.
 void DvnMainSM::removeForcingRow(LP& lp, int i, End side) {
-  history.record<ForceConstraintPS>(lp, i, side, feasibilityTolerance);
+  history.record<ForceConstraintPS>(lp, i, side);
   for (const Entry& entry : lp.rowVector(i)) {
     const int j = entry.index;
     if (entry.value == 0.0) continue;

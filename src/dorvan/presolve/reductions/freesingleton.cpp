@@ -20,7 +20,7 @@ DvnSimplifier::Outcome DvnMainSM::removeFreeColSingleton(LP& lp, int j, Counts& 
   const int i = entry.index;
 
   double side = lp.lhsAt(i);
-  const bool heldAsEquation = isEquationFor(lp, i, entry.value, feasibilityTolerance);
+  const bool heldAsEquation = isEquationFor(lp, i, entry.value);
   if (!heldAsEquation) {
     if (isFreeRow(lp, i)) return SUCCESS;
     const double gainPerActivity = zeroIfTiny(lp.maxObjectiveAt(j) / entry.value);

@@ -20,8 +20,9 @@ public:
   /// A column that rests on the artificial bound becomes basic. Nothing leaves in exchange, so in such a tie the basis
   /// comes back with a member too many, and the solver that receives it has to repair it.
   void undo(PostsolveSolution& sol) const override {
-    const bool offLower = sol.x[col] > bounds.lower + postsolveTolerance;
-    const bool offUpper = sol.x[col] < bounds.upper - postsolveTolerance;
+    // However close the column's own bounds, a value off one of them is off it.
+    const bool offLower = relGreater(sol.x[col], bounds.lower, roundingNoise);
+    const bool offUpper = relLess(sol.x[col], bounds.upper, roundingNoise);
     VarStatus& status = sol.colStatus[col];
 
     if (status == VarStatus::FIXED && (offLower || offUpper)) status = onLowerIf(offUpper);
@@ -82,10 +83,12 @@ void DvnMainSM::runTrivialHeuristic(const LP& lp) {
   consider(leastLocked);
 }
 
+/// Up to rounding only: a point that needs the tolerance may have a value above the optimum's, and a cutoff above
+/// the optimum would tighten the optimum away.
 bool DvnMainSM::satisfiesAllRows(const LP& lp, const VectorBase<double>& x) const {
   for (int i = lp.rowCount() - 1; i >= 0; --i) {
     const double activity = lp.rowVector(i) * x;
-    if (!(activity - lp.lhsAt(i) > -feasibilityTolerance && activity - lp.rhsAt(i) < feasibilityTolerance))
+    if (!(relGreaterEqual(activity, lp.lhsAt(i), roundingNoise) && relLessEqual(activity, lp.rhsAt(i), roundingNoise)))
       return false;
   }
   return true;

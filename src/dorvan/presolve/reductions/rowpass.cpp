@@ -60,21 +60,6 @@ private:
   std::optional<double> shortfall;
 };
 
-/// Whether a row whose extreme activity reaches `slack` beyond its side (negative where it falls short) pins every
-/// column to the bound that gives that extreme. The slack is tolerated in the row's terms, but divided by a small
-/// coefficient it may leave a column room that no tolerance of the column covers, and fixing that column would cut off
-/// the optimum.
-bool leavesNoRoom(const LP& lp, int i, double slack, bool atLhs, double feastol) {
-  if (slack <= 0.0) return true;
-  for (const Entry& entry : lp.rowVector(i)) {
-    const auto [lower, upper] = boundsOf(lp, entry.index);
-    if (entry.value == 0.0 || relEqual(lower, upper, feastol)) continue;
-    const double bound = (entry.value > 0.0) == atLhs ? upper : lower;
-    if (slack / std::abs(entry.value) > feastol * std::max(std::abs(bound), 1.0)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 DvnSimplifier::Outcome DvnMainSM::reduceRows(LP& lp, bool& again) {
@@ -114,10 +99,10 @@ DvnSimplifier::Outcome DvnMainSM::reduceRow(LP& lp, int i, Counts& counts) {
   } else if (length == 1) {
     return rowSingletonToBounds(lp, i);  // It does its own counting.
   } else if (max.isFinite() && relEqual(max.finitePart, lhs, delta) &&
-             leavesNoRoom(lp, i, max.finitePart - lhs, true, delta)) {
+             leavesNoRoom(lp, i, max.finitePart - lhs, true)) {
     removeForcingRow(lp, i, End::LOWER);
   } else if (min.isFinite() && relEqual(min.finitePart, rhs, delta) &&
-             leavesNoRoom(lp, i, rhs - min.finitePart, false, delta)) {
+             leavesNoRoom(lp, i, rhs - min.finitePart, false)) {
     removeForcingRow(lp, i, End::UPPER);
   } else {
     return SUCCESS;
@@ -125,6 +110,20 @@ DvnSimplifier::Outcome DvnMainSM::reduceRow(LP& lp, int i, Counts& counts) {
   ++counts.removedRows;
   counts.removedNonzeros += length;
   return SUCCESS;
+}
+
+/// Whether a row whose extreme activity reaches `slack` beyond its side (negative where it falls short) pins every
+/// column to the bound that gives that extreme. The slack is tolerated in the row's terms, but any room it leaves a
+/// column beyond rounding is room the objective may want, and fixing the column would cut off the optimum.
+bool DvnMainSM::leavesNoRoom(const LP& lp, int i, double slack, bool atLhs) const {
+  if (slack <= 0.0) return true;
+  for (const Entry& entry : lp.rowVector(i)) {
+    const auto [lower, upper] = boundsOf(lp, entry.index);
+    if (entry.value == 0.0 || lower >= upper) continue;
+    const double fixedAt = (entry.value > 0.0) == atLhs ? upper : lower;
+    if (!movesNothing(lp, entry.index, std::min(slack / std::abs(entry.value), upper - lower), fixedAt)) return false;
+  }
+  return true;
 }
 
 Activity DvnMainSM::checkedActivity(const LP& lp, int i) const {
@@ -153,10 +152,16 @@ void DvnMainSM::dropImpliedBounds(LP& lp, int i, Activity& activity, Counts& cou
                        std::abs(side) / std::max(std::abs(extreme.finitePart), 1.0) > zeroEps;
     return SideImplication(extreme, tells ? std::optional(cleanedDifference(side, extreme.finitePart)) : std::nullopt);
   };
-  const auto makesRedundant = [&](std::optional<double> implied, double bound, bool isLower, double tolerance) {
+  // A bound that the row implies only up to the tolerance is no redundant one: without it the column would gain room
+  // that the objective may use. Up to the rounding of the row's sums, divided by the column's coefficient, it is.
+  const auto makesRedundant = [&](std::optional<double> implied, double bound, bool isLower, double rounding) {
     if (!implied || !isFinite(bound)) return false;
     const double value = zeroIfTiny(*implied);
-    return isLower ? relGreaterEqual(value, bound, tolerance) : relLessEqual(value, bound, tolerance);
+    const double slack = std::max(rounding, roundingNoise * std::abs(bound));
+    return isLower ? value >= bound - slack : value <= bound + slack;
+  };
+  const auto roundingOf = [&](double side, const Activity::Extreme& extreme, double a) {
+    return roundingNoise * std::max({std::abs(side), std::abs(extreme.finitePart), 1.0}) / std::abs(a);
   };
   const auto drop = [&](int j, bool isLower, Activity::Extreme& extreme) {
     isLower ? lp.setLowerAt(j, -infinity) : lp.setUpperAt(j, infinity);
@@ -175,8 +180,12 @@ void DvnMainSM::dropImpliedBounds(LP& lp, int i, Activity& activity, Counts& cou
     // The bounds at which the column's term is smallest and largest. The left-hand side can only imply the first.
     const double atMin = a > 0.0 ? lp.lowerAt(j) : lp.upperAt(j);
     const double atMax = a > 0.0 ? lp.upperAt(j) : lp.lowerAt(j);
-    const bool minRedundant = makesRedundant(lhs.boundFor(a, atMax), atMin, a > 0.0, delta);
-    const bool maxRedundant = makesRedundant(rhs.boundFor(a, atMin), atMax, a < 0.0, a < 0.0 ? zeroEps : delta);
+    const bool minRedundant =
+        makesRedundant(lhs.boundFor(a, atMax), atMin, a > 0.0, roundingOf(lp.lhsAt(i), activity.max, a));
+    const std::optional<double> fromRhs = rhs.boundFor(a, atMin);
+    const bool maxRedundant = a < 0.0
+                                  ? fromRhs && isFinite(atMax) && relGreaterEqual(zeroIfTiny(*fromRhs), atMax, zeroEps)
+                                  : makesRedundant(fromRhs, atMax, false, roundingOf(lp.rhsAt(i), activity.min, a));
     if (!minRedundant && !maxRedundant) continue;
 
     const bool oneWouldStay = (isFinite(atMin) && !minRedundant) || (isFinite(atMax) && !maxRedundant);
@@ -189,12 +198,13 @@ void DvnMainSM::dropImpliedBounds(LP& lp, int i, Activity& activity, Counts& cou
   }
 }
 
+/// A side is redundant where the row's activity cannot cross it by more than rounding. Crossing it by no more than the
+/// tolerance is not enough: the side still cuts off points whose objective may be better.
 void DvnMainSM::dropRedundantSides(LP& lp, int i, const Activity& activity, Counts& counts) {
   const auto& [min, max] = activity;
   const bool lhsRedundant =
-      hasLhs(lp, i) && min.isFinite() && relGreaterEqual(min.finitePart, lp.lhsAt(i), feasibilityTolerance);
-  const bool rhsRedundant =
-      hasRhs(lp, i) && max.isFinite() && relLessEqual(max.finitePart, lp.rhsAt(i), feasibilityTolerance);
+      hasLhs(lp, i) && min.isFinite() && relGreaterEqual(min.finitePart, lp.lhsAt(i), roundingNoise);
+  const bool rhsRedundant = hasRhs(lp, i) && max.isFinite() && relLessEqual(max.finitePart, lp.rhsAt(i), roundingNoise);
   if (!lhsRedundant && !rhsRedundant) return;
 
   const bool oneWouldStay = (hasLhs(lp, i) && !lhsRedundant) || (hasRhs(lp, i) && !rhsRedundant);

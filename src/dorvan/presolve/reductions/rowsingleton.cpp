@@ -39,18 +39,24 @@ public:
   }
 
 private:
-  /// The side that holds the row's activity, or, where the activity is at both, the one its dual value presses on.
+  /// The side that holds the row's activity. Where the activity is within the tolerance of both, the nearer one, and
+  /// where the sides differ by no more than rounding, the one its dual value presses on.
   VarStatus bindingSide(double activity, double dual) const {
     const bool atLhs = isAt(activity, sides.lower);
-    if (atLhs && sides.lower != sides.upper && isAt(activity, sides.upper)) return sidePressedBy(dual);
-    return onLowerIf(atLhs);
+    if (!atLhs || sides.lower == sides.upper || !isAt(activity, sides.upper)) return onLowerIf(atLhs);
+    const double toLhs = std::abs(activity - sides.lower);
+    const double toRhs = std::abs(sides.upper - activity);
+    if (relEqual(sides.lower, sides.upper, roundingNoise) || toLhs == toRhs) return sidePressedBy(dual);
+    return onLowerIf(toLhs < toRhs);
   }
 
-  /// The status of a nonbasic column once it has its old bounds back; BASIC if those cannot hold it.
+  /// The status of a nonbasic column once it has its old bounds back; BASIC if those cannot hold it. A bound that the
+  /// row tightened, however little, is the row's.
   VarStatus statusWithinOldBounds(VarStatus status, double x, double r) const {
+    const auto isOld = [&](double bound) { return relEqual(x, bound, roundingNoise); };
     switch (status) {
-      case VarStatus::ON_LOWER: return isAt(x, oldBounds.lower) ? status : VarStatus::BASIC;
-      case VarStatus::ON_UPPER: return isAt(x, oldBounds.upper) ? status : VarStatus::BASIC;
+      case VarStatus::ON_LOWER: return isOld(oldBounds.lower) ? status : VarStatus::BASIC;
+      case VarStatus::ON_UPPER: return isOld(oldBounds.upper) ? status : VarStatus::BASIC;
       case VarStatus::FIXED: return statusOfFixedColumn(x, r);
       default: return status;
     }
@@ -60,19 +66,23 @@ private:
     const Interval implied = sides / coefficient;
     if (implied.lower <= oldBounds.lower && oldBounds.upper <= implied.upper) return VarStatus::FIXED;
 
-    const bool wantsUp = r <= -postsolveTolerance;
-    const bool wantsDown = r >= postsolveTolerance;
-    if (isAt(implied.lower, implied.upper)) {
-      if (isAt(oldBounds.lower, oldBounds.upper)) return VarStatus::FIXED;
-      const bool atLower = isAt(x, oldBounds.lower);
-      const bool atUpper = isAt(x, oldBounds.upper);
+    // However small, a reduced cost has a sign, and a row that takes it over divides it by its coefficient: a wrong
+    // sign below the tolerance may come back above it.
+    const bool wantsUp = r < 0.0;
+    const bool wantsDown = r > 0.0;
+    // Only sides and bounds that agree up to rounding make an equation; closer than the tolerance is not enough.
+    if (relEqual(implied.lower, implied.upper, roundingNoise)) {
+      if (relEqual(oldBounds.lower, oldBounds.upper, roundingNoise)) return VarStatus::FIXED;
+      const bool atLower = relEqual(x, oldBounds.lower, roundingNoise);
+      const bool atUpper = relEqual(x, oldBounds.upper, roundingNoise);
       const bool heldByRow = (atLower && wantsUp) || (atUpper && wantsDown) || (!atLower && !atUpper);
       return heldByRow ? VarStatus::BASIC : onLowerIf(atLower);
     }
 
     // One side of the row met the column's opposite bound.
-    if (isAt(implied.lower, oldBounds.upper)) return wantsDown ? VarStatus::BASIC : VarStatus::ON_UPPER;
-    if (isAt(implied.upper, oldBounds.lower)) return wantsUp ? VarStatus::BASIC : VarStatus::ON_LOWER;
+    const auto meets = [](double side, double bound) { return relEqual(side, bound, roundingNoise); };
+    if (meets(implied.lower, oldBounds.upper)) return wantsDown ? VarStatus::BASIC : VarStatus::ON_UPPER;
+    if (meets(implied.upper, oldBounds.lower)) return wantsUp ? VarStatus::BASIC : VarStatus::ON_LOWER;
     return VarStatus::FIXED;
   }
 
@@ -95,8 +105,10 @@ DvnSimplifier::Outcome DvnMainSM::rowSingletonToBounds(LP& lp, int i) {
 
   const Interval old = boundsOf(lp, j);
   Interval bounds = old;
-  if (relLess(zeroIfTiny(implied.upper), old.upper, feasibilityTolerance)) bounds.upper = zeroIfTiny(implied.upper);
-  if (relGreater(zeroIfTiny(implied.lower), old.lower, feasibilityTolerance)) bounds.lower = zeroIfTiny(implied.lower);
+  // Any tighter bound is taken, however little tighter: the row goes, and room that the row forbids, however little,
+  // is room the objective may use.
+  if (zeroIfTiny(implied.upper) < old.upper) bounds.upper = zeroIfTiny(implied.upper);
+  if (zeroIfTiny(implied.lower) > old.lower) bounds.lower = zeroIfTiny(implied.lower);
   if (relGreater(bounds.lower, bounds.upper, feasibilityTolerance)) return INFEASIBLE;
 
   history.record<RowSingletonPS>(lp, i, entry);

@@ -46,7 +46,8 @@ public:
   }
 
 private:
-  static double snapped(double value) { return std::abs(value) <= postsolveTolerance ? 0.0 : value; }
+  /// Residue is what rounding leaves; a value within the tolerance of 0 may still be one the row needs.
+  static double snapped(double value) { return std::abs(value) <= roundingNoise ? 0.0 : value; }
 
   void putOnBound(PostsolveSolution& sol, bool lower) const {
     sol.x[col] = lower ? bounds.lower : bounds.upper;
@@ -87,11 +88,12 @@ private:
   }
 
   /// Whether the row, with `activity` from the other columns, still meets the side that limits the column's move
-  /// away from `bound`. It is judged on the row's scale, where the tolerance does not grow with the coefficient.
+  /// away from `bound`. It is judged on the row's scale, up to rounding: a row that the bound misses by a tolerance
+  /// needs the column off it.
   bool rowAccepts(double activity, double bound, bool isLower) const {
     const double total = activity + coefficient * bound;
-    if ((coefficient > 0.0) == isLower) return relGreaterEqual(total, sides.lower, postsolveTolerance);
-    return relLessEqual(total, sides.upper, postsolveTolerance);
+    if ((coefficient > 0.0) == isLower) return relGreaterEqual(total, sides.lower, roundingNoise);
+    return relLessEqual(total, sides.upper, roundingNoise);
   }
 
   int col;
