@@ -139,6 +139,7 @@ public:
 
   /// When `checked`, floating-point values that are out of all proportion draw a warning on standard error.
   void solveWithUTransposed(R* x, R* b, bool checked = true);
+  /// Lists x in the order of the positions. Where x fills in, it walks the positions that are left instead of queueing.
   void solveWithUTransposedSparse(System& system);
   void solveWithUTransposedSparseUnlisted(System& system);
   void applyRowEtasTransposed(R* x);
@@ -293,6 +294,7 @@ private:
   void finishLDensely(double eps, Listed& b, int position);
   void finishUDensely(double eps, Listed& x, R* b, int position);
   void finishLTransposedDensely(R* x, int position);
+  void finishUTransposedDensely(System& system, int position);
   void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
   void solveTransposedDenseUpToL(R* x, R* b);
