@@ -17,11 +17,11 @@ namespace {
 /// A sparse solve goes through L densely when its nonzeros and the vectors of L exceed this share of the dimension.
 constexpr double denseLShare = 0.1;
 
-/// The transposed pass through U gives up its heap when more than a twentieth of the positions left are due: the walk
-/// that follows spends a few instructions on each position, the heap many more on each entry and on the fill that
-/// its row brings. On the large network problems a twentieth took the fewest instructions, a fifth hardly fewer than
-/// the heap alone, since their results fill in only towards the last positions.
-constexpr bool hasTurnedDenseForUTransposed(int pending, int positionsLeft) { return pending > positionsLeft / 20; }
+/// A sparse transposed pass, through U or through L with a list, gives up its heap when more than a twentieth of the
+/// positions left are due: the walk that follows spends a few instructions on each position, the heap many more on
+/// each entry and on the fill that its row brings. On the large network problems a twentieth took the fewest
+/// instructions, a fifth hardly fewer than the heap alone, since their results fill in only towards the end.
+constexpr bool hasTurnedDenseTransposed(int pending, int positionsLeft) { return pending > positionsLeft / 20; }
 
 /// A bound that a sane value stays below. Its code, line and text together are the warning's fixed wording.
 struct ValueCheck {
@@ -179,10 +179,11 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
     const int row = pivotRowAt[position];
-    if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]]
+    if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
       continue;
+    }
     subtractLine<R>(b, x.val[row], u.row.line(row), pending, positionOf, eps);
-    if (hasTurnedDenseForUTransposed(pending.size(), end - position)) {
+    if (hasTurnedDenseTransposed(pending.size(), end - position)) {
       denseFrom = pending.top();
       break;
     }
@@ -308,24 +309,47 @@ void CLUFactorBase<R>::solveWithLTransposedListed(double eps, Listed& x) {
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   R* const values = x.val;
-  int* const list = x.idx;
   const int* const positionOf = l.rowPosition.data();
+  const int first = l.firstPosition;
   MaxHeap pending(heapStorage);
   pushAll(pending, x, positionOf);
 
-  int count = 0;
+  x.count = 0;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
-    const int row = l.rowOrder[position];
-    if (exceeds(values[row], eps)) [[likely]] {
-      list[count++] = row;
-      subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
-    } else {
-      setZero(values[row]);
+    if (!takeForLTransposed(eps, x, position)) [[unlikely]] {
+      continue;
+    }
+    subtractLine<R>(values, values[l.rowOrder[position]], l.rowAt(position), pending, positionOf, eps);
+    if (position > first && hasTurnedDenseTransposed(pending.size(), position - first)) {
+      finishLTransposedListed(eps, x, pending.top());
+      // L adds nothing to the rows before the first position, so what is left of them was listed at the start.
+      while (!pending.isEmpty() && pending.top() >= first) popMaxHeap(pending);
     }
   }
-  std::reverse(list, list + count);
-  x.count = count;
+  std::reverse(x.idx, x.idx + x.count);
+}
+
+/// Lists the row at the position when its value exceeds eps, and zeroes it otherwise. True when it is listed.
+template <class R>
+bool CLUFactorBase<R>::takeForLTransposed(double eps, Listed& x, int position) {
+  const int row = l.rowOrder[position];
+  if (!exceeds(x.val[row], eps)) {
+    setZero(x.val[row]);
+    return false;
+  }
+  x.idx[x.count++] = row;
+  return true;
+}
+
+/// The walk from a position down to the first that takes over from the heap of `solveWithLTransposedSparse`, with
+/// the values and the list that the heap would have given.
+template <class R>
+void CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int position) {
+  for (const int first = l.firstPosition; position >= first; --position) {
+    if (isZero(x.val[l.rowOrder[position]]) || !takeForLTransposed(eps, x, position)) continue;
+    subtractLineAbove<R>(x.val, x.val[l.rowOrder[position]], l.rowAt(position), eps);
+  }
 }
 
 // Member by member, as the end of clufactor.h explains.
@@ -350,7 +374,9 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);               \
   template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
-  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);
+  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);     \
+  template bool CLUFactorBase<R>::takeForLTransposed(double, Listed&, int);        \
+  template void CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int);
 // NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
