@@ -295,8 +295,7 @@ private:
   void finishUDensely(double eps, Listed& x, R* b, int position);
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
-  bool takeForLTransposed(double eps, Listed& x, int position);
-  void finishLTransposedListed(double eps, Listed& x, int position);
+  int finishLTransposedListed(double eps, Listed& x, int position, int count);
   void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
   void solveTransposedDenseUpToL(R* x, R* b);

@@ -309,47 +309,48 @@ void CLUFactorBase<R>::solveWithLTransposedListed(double eps, Listed& x) {
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   R* const values = x.val;
+  int* const list = x.idx;
   const int* const positionOf = l.rowPosition.data();
   const int first = l.firstPosition;
   MaxHeap pending(heapStorage);
   pushAll(pending, x, positionOf);
 
-  x.count = 0;
+  int count = 0;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
-    if (!takeForLTransposed(eps, x, position)) [[unlikely]] {
+    const int row = l.rowOrder[position];
+    if (!exceeds(values[row], eps)) [[unlikely]] {
+      setZero(values[row]);
       continue;
     }
-    subtractLine<R>(values, values[l.rowOrder[position]], l.rowAt(position), pending, positionOf, eps);
+    list[count++] = row;
+    subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
     if (position > first && hasTurnedDenseTransposed(pending.size(), position - first)) {
-      finishLTransposedListed(eps, x, pending.top());
+      count = finishLTransposedListed(eps, x, pending.top(), count);
       // L adds nothing to the rows before the first position, so what is left of them was listed at the start.
       while (!pending.isEmpty() && pending.top() >= first) popMaxHeap(pending);
     }
   }
-  std::reverse(x.idx, x.idx + x.count);
-}
-
-/// Lists the row at the position when its value exceeds eps, and zeroes it otherwise. True when it is listed.
-template <class R>
-bool CLUFactorBase<R>::takeForLTransposed(double eps, Listed& x, int position) {
-  const int row = l.rowOrder[position];
-  if (!exceeds(x.val[row], eps)) {
-    setZero(x.val[row]);
-    return false;
-  }
-  x.idx[x.count++] = row;
-  return true;
+  std::reverse(list, list + count);
+  x.count = count;
 }
 
 /// The walk from a position down to the first that takes over from the heap of `solveWithLTransposedSparse`, with
-/// the values and the list that the heap would have given.
+/// the values and the list that the heap would have given. Returns the count of the list.
 template <class R>
-void CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int position) {
+int CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int position, int count) {
+  R* const values = x.val;
   for (const int first = l.firstPosition; position >= first; --position) {
-    if (isZero(x.val[l.rowOrder[position]]) || !takeForLTransposed(eps, x, position)) continue;
-    subtractLineAbove<R>(x.val, x.val[l.rowOrder[position]], l.rowAt(position), eps);
+    const int row = l.rowOrder[position];
+    if (isZero(values[row])) continue;
+    if (exceeds(values[row], eps)) [[likely]] {
+      x.idx[count++] = row;
+      subtractLineAbove<R>(values, values[row], l.rowAt(position), eps);
+    } else {
+      setZero(values[row]);
+    }
   }
+  return count;
 }
 
 // Member by member, as the end of clufactor.h explains.
@@ -375,8 +376,7 @@ void CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int positi
   template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
   template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);     \
-  template bool CLUFactorBase<R>::takeForLTransposed(double, Listed&, int);        \
-  template void CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int);
+  template int CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int, int);
 // NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
