@@ -267,5 +267,27 @@ BENCHMARK(Presolve)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Solve)->Arg(10)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(SolveExactly)->Arg(20)->Unit(benchmark::kMillisecond);
 
+/// Transposed solves whose results fill up, as those of primal steepest edge do: each right side has an entry in every
+/// 64th row. "fill" is the share of the dimension that the results hold.
+void FillingTransposedSolves(State& state) {
+  OptimalBasis basis(state);
+  const int n = basis.dimension();
+  Array<DSVectorBase<double>> sides(16);
+  for (int k = 0; k < std::ssize(sides); ++k) {
+    for (int i = k; i < n; i += 64) sides[k].appendEntry(i, 1.0 + i % 7);
+  }
+  SSVectorBase<double> row(n);
+  double filled = 0;
+  for (const auto& side : sides) {
+    basis.lu.solveTransposed(row, side);
+    filled += static_cast<double>(std::ranges::count_if(row, [](double x) { return x != 0; })) / n;
+  }
+  state.counters["fill"] = filled / std::ssize(sides);
+  int next = 0;
+  for ([[maybe_unused]] auto round : state) basis.lu.solveTransposed(row, sides[next++ % sides.size()]);
+}
+
+BENCHMARK(FillingTransposedSolves)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -156,6 +157,27 @@ TEST(CLUFactor, AcceptsOnlyPivotsAboveTheThreshold) {
     factorize(engine, matrix, threshold);
     EXPECT_EQ(engine.pivotColAt[engine.positionOfRow[1]], column);
   }
+}
+
+TEST(CLUFactor, FinishesATransposedSolveDenselyWithTheValuesOfItsHeapPass) {
+  // Rows 1 to 20 of U each give column 0 a share of 1e-17, which the heap pass drops one at a time. The right side is
+  // dense enough that the pass gives up its heap after its first step; were the dense rest to keep the shares, their
+  // sum would pass the tolerance of 1e-16.
+  constexpr int n = 40;
+  std::vector<double> first(n);
+  first[0] = 1;
+  std::fill_n(first.begin() + 1, 20, 1e-17);
+  const auto matrix = Matrix<double>::identityWith(n, {first});
+  CLUFactor engine;
+  factorize(engine, matrix);
+  DSVectorBase<double> side;
+  for (int i = 1; i <= 30; ++i) side.appendEntry(i, 1);
+  Raw<double> x(n), b(n, side);
+  lu::System<double> system{x.listed, b.listed, 1e-16};
+  engine.solveWithUTransposedSparse(system);
+  EXPECT_EQ(system.x.count, 30);
+  EXPECT_EQ(x.vector[0], 0.0);
+  EXPECT_TRUE(isAllZero(b.vector));
 }
 
 TEST(PositionHeap, DeliversEachPositionOnceInOrderAndLeavesItsStorageClear) {

@@ -155,6 +155,7 @@ public:
 
   /// When `checked`, floating-point values that are out of all proportion draw a warning on standard error.
   void solveWithUTransposed(R* x, R* b, bool checked = true);
+  /// Lists x in the order of the positions. Where x fills in, it walks the positions that are left instead of queueing.
   void solveWithUTransposedSparse(System& system);
   void solveWithUTransposedSparseUnlisted(System& system);
   void applyRowEtasTransposed(R* x);
@@ -310,6 +311,8 @@ private:
   void finishUDensely(double eps, Listed& x, R* b, int position);
   void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
+  void finishUTransposedDensely(System& system, int position);
+  int finishLTransposedListed(double eps, Listed& x, int position, int count);
   void solveWithLTransposedFromList(Listed& x);
   void applyRowEtasSparse(double eps, Listed& b);
   void indexRowEtas();

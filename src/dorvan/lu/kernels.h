@@ -49,6 +49,20 @@ template <class R, class Heap>
   }
 }
 
+/// x -= factor * line, where a zero that the line would make negligible stays zero. It gives the values of the heap
+/// form above, so a pass that gives up its heap half way computes what it would have computed with it.
+template <class R>
+inline void subtractLineAbove(R* __restrict x, Operand<R> factor, Line<R> line, double eps) {
+  for (int j = 0; j < line.length; ++j) {
+    const int i = line.idx[j];
+    const bool wasZero = isZero(x[i]);
+    subtractProduct(x[i], factor, line.val[j]);
+    if (wasZero && !exceeds(x[i], eps)) [[unlikely]] {
+      setZero(x[i]);
+    }
+  }
+}
+
 /// Queues the listed entries of x.
 template <class R, class Heap>
 inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict positionOf) {

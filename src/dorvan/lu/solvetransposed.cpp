@@ -17,6 +17,12 @@ namespace {
 /// A sparse solve goes through L densely when its nonzeros and the vectors of L exceed this share of the dimension.
 constexpr double denseLShare = 0.1;
 
+/// A sparse transposed pass, through U or through L with a list, gives up its heap when more than a twentieth of the
+/// positions left are due: the walk that follows spends a few instructions on each position, the heap many more on
+/// each entry and on the fill that its row brings. On the large network problems a twentieth took the fewest
+/// instructions, a fifth hardly fewer than the heap alone, since their results fill in only towards the end.
+constexpr bool hasTurnedDenseTransposed(int pending, int positionsLeft) { return pending > positionsLeft / 20; }
+
 /// A bound that a sane value stays below. Its code, line and text together are the warning's fixed wording.
 struct ValueCheck {
   const char* code = "";
@@ -40,6 +46,20 @@ constexpr ValueCheck valueUsed{"WSOLVE08", 3740, "dvnAbs( y ) < 1e40"};
 
 inline void check(const ValueCheck& valueCheck, double value) {
   if (!(std::abs(value) < valueCheck.bound)) warn(valueCheck);
+}
+
+/// x[row] = b[col] / the pivot, consuming b[col], and listed unless it is zero. False when b[col] is negligible, which
+/// is then only cleared.
+template <class R>
+bool solveForPivot(Listed<R>& x, int row, R& rightSide, const R& reciprocal, double eps) {
+  if (!exceeds(rightSide, eps)) [[unlikely]] {
+    setZero(rightSide);
+    return false;
+  }
+  takeProduct(x.val[row], rightSide, reciprocal);
+  x.idx[x.count] = row;
+  x.count += !isZero(x.val[row]);
+  return true;
 }
 
 /// One step through U: solves for x, consuming b[col], and passes the result on to the rest of the row.
@@ -148,27 +168,44 @@ template <class R>
 void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   const double eps = system.eps;
   R* const b = system.b.val;
-  R* const result = system.x.val;
-  int* const list = system.x.idx;
+  Listed x = system.x;
+  x.count = 0;
   const int* const positionOf = positionOfCol.data();
   MinHeap pending(heapStorage);
   pushAll(pending, system.b, positionOf);
 
-  int count = 0;
+  const int end = positionCount();
+  int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
-    const int col = pivotColAt[position];
-    if (!exceeds(b[col], eps)) [[unlikely]] {
-      setZero(b[col]);
+    const int row = pivotRowAt[position];
+    if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
       continue;
     }
-    const int row = pivotRowAt[position];
-    takeProduct(result[row], b[col], diag[row]);
-    list[count] = row;
-    count += !isZero(result[row]);
-    subtractLine<R>(b, result[row], u.row.line(row), pending, positionOf, eps);
+    subtractLine<R>(b, x.val[row], u.row.line(row), pending, positionOf, eps);
+    if (hasTurnedDenseTransposed(pending.size(), end - position)) {
+      denseFrom = pending.top();
+      break;
+    }
   }
-  system.x.count = count;
+  system.x.count = x.count;
+  finishUTransposedDensely(system, denseFrom);
+}
+
+/// The walk over the positions that follows the heap in a transposed pass through U. It drops what the heap pass
+/// drops, so the values are those that the heap pass would have computed.
+template <class R>
+void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
+  const double eps = system.eps;
+  R* const b = system.b.val;
+  Listed x = system.x;
+  for (const int end = positionCount(); position < end; ++position) {
+    const int col = pivotColAt[position];
+    if (col == vacant || isZero(b[col])) continue;
+    const int row = pivotRowAt[position];
+    if (solveForPivot(x, row, b[col], diag[row], eps)) subtractLineAbove<R>(b, x.val[row], u.row.line(row), eps);
+  }
+  system.x.count = x.count;
 }
 
 template <class R>
@@ -274,6 +311,7 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   R* const values = x.val;
   int* const list = x.idx;
   const int* const positionOf = l.rowPosition.data();
+  const int first = l.firstPosition;
   MaxHeap pending(heapStorage);
   pushAll(pending, x, positionOf);
 
@@ -281,15 +319,38 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
     const int row = l.rowOrder[position];
-    if (exceeds(values[row], eps)) [[likely]] {
-      list[count++] = row;
-      subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
-    } else {
+    if (!exceeds(values[row], eps)) [[unlikely]] {
       setZero(values[row]);
+      continue;
+    }
+    list[count++] = row;
+    subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
+    if (position > first && hasTurnedDenseTransposed(pending.size(), position - first)) {
+      count = finishLTransposedListed(eps, x, pending.top(), count);
+      // L adds nothing to the rows before the first position, so what is left of them was listed at the start.
+      while (!pending.isEmpty() && pending.top() >= first) popMaxHeap(pending);
     }
   }
   std::reverse(list, list + count);
   x.count = count;
+}
+
+/// The walk from a position down to the first that takes over from the heap of `solveWithLTransposedSparse`, with
+/// the values and the list that the heap would have given. Returns the count of the list.
+template <class R>
+int CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int position, int count) {
+  R* const values = x.val;
+  for (const int first = l.firstPosition; position >= first; --position) {
+    const int row = l.rowOrder[position];
+    if (isZero(values[row])) continue;
+    if (exceeds(values[row], eps)) [[likely]] {
+      x.idx[count++] = row;
+      subtractLineAbove<R>(values, values[row], l.rowAt(position), eps);
+    } else {
+      setZero(values[row]);
+    }
+  }
+  return count;
 }
 
 // Member by member, as the end of clufactor.h explains.
@@ -304,6 +365,7 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   template void CLUFactorBase<R>::solveTransposedSparseUnlisted(System&);          \
   template void CLUFactorBase<R>::solveWithUTransposed(R*, R*, bool);              \
   template void CLUFactorBase<R>::solveWithUTransposedSparse(System&);             \
+  template void CLUFactorBase<R>::finishUTransposedDensely(System&, int);          \
   template void CLUFactorBase<R>::solveWithUTransposedSparseUnlisted(System&);     \
   template void CLUFactorBase<R>::applyRowEtasTransposed(R*);                      \
   template void CLUFactorBase<R>::applyRowEtasTransposedSparse(double, Listed&);   \
@@ -313,7 +375,8 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
   template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);               \
   template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
-  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);
+  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);     \
+  template int CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int, int);
 // NOLINTEND(bugprone-macro-parentheses)
 
 DORVAN_INSTANTIATE_SOLVETRANSPOSED(double)
