@@ -64,8 +64,8 @@ TEST(Memory, AnArrayResizedExactlyTakesNoRoomBeyondItsSize) {
   EXPECT_EQ(values.size(), 10u);
 }
 
-/// The address space that the process takes now, in bytes.
-std::size_t addressSpace() {
+/// The address space that the process takes now, in bytes (unused where the sanitizer skips the test below).
+[[maybe_unused]] std::size_t addressSpace() {
   std::size_t pages = 0;
   std::ifstream("/proc/self/statm") >> pages;
   return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
