@@ -16,7 +16,7 @@ struct Named {
   SlotKey key;
 };
 
-// The table starts tiny, so that growth, packing and the reuse of released hash slots all happen many times.
+// The table starts tiny, so that growth, shrinking, packing and the reuse of released hash slots all happen many times.
 TEST(NameTable, AgreesWithAListThroughAddsAndRemovals) {
   std::mt19937 random(1);
   NameTable table(2, 4);
@@ -41,6 +41,7 @@ TEST(NameTable, AgreesWithAListThroughAddsAndRemovals) {
       *known = model.back();
       model.pop_back();
     }
+    if (step % 1000 == 300) table.shrinkToFit();
     if (step % 1000 == 500) table.packBuffer();
     if (step % 1000 == 700) table.setBufferSize(0);
     if (step % 1000 == 900) table.setCapacity(0);

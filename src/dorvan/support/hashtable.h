@@ -10,24 +10,26 @@
 
 namespace dorvan {
 
-/// A map from K to V in one flat array: open addressing with linear probing over a power-of-two number of slots.
+/// A map to V in one flat array: open addressing with linear probing over a power-of-two number of slots.
 ///
-/// `Keys` supplies `hash(key)`, whose low bits must be well mixed, and `equal(storedKey, key)`. A search may pass any
-/// type that those two accept, so a key need not be built just to be looked up. Each entry keeps its hash: a search
-/// compares keys only where the hashes agree, and growing never hashes again.
+/// The table keeps no keys: an entry is a value and the hash of its key, and the owner, who holds the keys already,
+/// tells through `keys` whether a value's key equals the one looked for. That halves the table of a NameTable, whose
+/// keys would otherwise be pointers beside 4-byte values. `Keys` supplies `hash(key)`, whose low bits must be well
+/// mixed, and `equal(value, key)`. A search compares keys only where the hashes agree, and growing never hashes again.
 ///
 /// At most 70 % of the slots are used or released, so every search ends at a free slot.
-template <class K, class V, class Keys>
+template <class V, class Keys>
 class OpenHashTable {
 public:
-  explicit OpenHashTable(int slots = 0) { rehash(slots); }
+  explicit OpenHashTable(Keys keys, int slots = 0) : keys(keys) { rehash(slots); }
 
   int size() const { return liveCount; }
 
-  /// Stores a pair whose key is not present. Slot numbers and pointers to values become invalid.
-  void insert(const K& key, const V& value) {
+  /// Stores a value whose key is not present. Slot numbers and pointers to values become invalid.
+  template <class Key>
+  void insert(const Key& key, const V& value) {
     if (takenCount + 1 > MAX_FILL * slotCount()) rehash(2 * (liveCount + 1));
-    place({key, value, tagOf(key)});
+    place({value, tagOf(key)});
   }
 
   /// The slot of the entry with this key, or -1.
@@ -35,7 +37,7 @@ public:
   int findSlot(const Key& key) const {
     const std::uint32_t tag = tagOf(key);
     for (int slot = homeOf(tag); entries[slot].tag != ENTRY_FREE; slot = after(slot)) {
-      if (entries[slot].tag == tag && Keys::equal(entries[slot].key, key)) return slot;
+      if (entries[slot].tag == tag && keys.equal(entries[slot].value, key)) return slot;
     }
     return -1;
   }
@@ -69,14 +71,6 @@ public:
     }
   }
 
-  /// For keys that refer to memory that has moved: replaces each by `keyOf(value)`, which must equal it.
-  template <class KeyOf>
-  void relocateKeys(KeyOf keyOf) {
-    for (Entry& entry : entries) {
-      if (entry.isUsed()) entry.key = keyOf(entry.value);
-    }
-  }
-
 private:
   static constexpr double MAX_FILL = 0.7;
   static constexpr int MIN_SLOTS = 16;
@@ -87,7 +81,6 @@ private:
   static constexpr std::uint32_t ENTRY_USED = 1u << 31;
 
   struct Entry {
-    K key{};
     V value{};
     std::uint32_t tag = ENTRY_FREE;
 
@@ -95,8 +88,8 @@ private:
   };
 
   template <class Key>
-  static std::uint32_t tagOf(const Key& key) {
-    return Keys::hash(key) | ENTRY_USED;
+  std::uint32_t tagOf(const Key& key) const {
+    return keys.hash(key) | ENTRY_USED;
   }
 
   int slotCount() const { return static_cast<int>(entries.size()); }
@@ -111,6 +104,7 @@ private:
     ++liveCount;
   }
 
+  Keys keys;
   Array<Entry> entries;
   int liveCount = 0;
   int takenCount = 0;  ///< used and released slots

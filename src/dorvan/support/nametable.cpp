@@ -26,7 +26,8 @@ std::uint32_t nameHash(std::string_view name) {
   return static_cast<std::uint32_t>(mix(mix(hash) ^ word) >> 32);
 }
 
-bool NameTable::Texts::equal(const char* stored, std::string_view name) {
+bool NameTable::Texts::equal(int slot, std::string_view name) const {
+  const char* stored = table->buffer.data() + table->slots.elementInSlot(slot);
   for (const char c : name) {
     if (*stored == '\0' || *stored++ != c) return false;
   }
@@ -35,7 +36,7 @@ bool NameTable::Texts::equal(const char* stored, std::string_view name) {
 
 NameTable::NameTable(int capacity, int bufferSize, double factor, double bufferFactor)
     : slots(std::min(capacity, MAX_FIRST_CAPACITY)),
-      hashTable(slots.capacity()),
+      hashTable(Texts{this}, slots.capacity()),
       factor(factor),
       bufferFactor(bufferFactor) {
   buffer.reserve(bufferSize > 0 ? bufferSize : 8 * std::size_t(std::max(capacity, slots.capacity())) + 1);
@@ -65,7 +66,7 @@ bool NameTable::addName(SlotKey& key, std::string_view name) {
 
   const int offset = appendText(name);
   *slots.newSlot(key) = offset;
-  hashTable.insert(buffer.data() + offset, key.slotIndex);
+  hashTable.insert(name, key.slotIndex);
   return true;
 }
 
@@ -129,6 +130,11 @@ void NameTable::setBufferSize(int n) { repack(std::max(n, 0)); }
 
 void NameTable::packBuffer() { repack(buffer.capacity()); }
 
+void NameTable::shrinkToFit() {
+  slots.shrinkToFit();
+  repack(0);
+}
+
 Array<char> NameTable::repack(std::size_t room) {
   Array<char> fresh;
   fresh.reserve(std::max(room, buffer.size() - deadBytes));
@@ -136,13 +142,12 @@ Array<char> NameTable::repack(std::size_t room) {
   deadBytes = 0;
 
   for (int k = 0; k < size(); ++k) slots.elementAt(k) = appendText(old.data() + slots.elementAt(k));
-  hashTable.relocateKeys([this](int slot) { return buffer.data() + slots.elementInSlot(slot); });
   return old;
 }
 
 int NameTable::appendText(std::string_view name) {
   const std::size_t offset = buffer.size();
-  assert(offset + name.size() < buffer.capacity());  // the hash table points into the buffer
+  assert(offset + name.size() < buffer.capacity());  // the name may lie in the buffer, which must not move
   buffer.resize(offset + name.size() + 1);
   name.copy(buffer.data() + offset, name.size());
   return static_cast<int>(offset);

@@ -69,13 +69,18 @@ public:
 
   /// Reclaims the space of removed names.
   void packBuffer();
+  /// Gives back the room that growing by the factors left unused: a table read from a file keeps its names for as
+  /// long as the LP lives, and on large problems that room is megabytes. The hash table keeps its size.
+  void shrinkToFit();
 
   bool checkConsistency() const;
 
 private:
+  /// The hash table holds slots, and finds their texts through the table, which therefore neither copies nor moves.
   struct Texts {
+    const NameTable* table = nullptr;
     static std::uint32_t hash(std::string_view name) { return nameHash(name); }
-    static bool equal(const char* stored, std::string_view name);
+    bool equal(int slot, std::string_view name) const;
   };
 
   void removeAt(int position);
@@ -88,8 +93,8 @@ private:
 
   SlotSet<int> slots;  ///< where each name starts in the buffer
   Array<char> buffer;
-  int deadBytes = 0;                                 ///< the share of removed names in the buffer
-  OpenHashTable<const char*, int, Texts> hashTable;  ///< from a text in the buffer to its slot
+  int deadBytes = 0;                    ///< the share of removed names in the buffer
+  OpenHashTable<int, Texts> hashTable;  ///< from a text to its slot
   double factor = 2.0;
   double bufferFactor = 2.0;
 };

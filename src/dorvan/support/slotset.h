@@ -123,6 +123,14 @@ public:
     resizeExactly(keys_, capacity);  // Last, so that capacity() stays truthful when an allocation fails.
   }
 
+  /// Lowers the capacity to slotsUsed() and gives the room back; references to elements become invalid.
+  void shrinkToFit() {
+    setCapacity(0);
+    elements_.shrink_to_fit();
+    links_.shrink_to_fit();
+    keys_.shrink_to_fit();
+  }
+
 private:
   static constexpr int END_OF_CHAIN = std::numeric_limits<int>::min();
 

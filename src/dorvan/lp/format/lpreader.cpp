@@ -431,7 +431,10 @@ bool DvnLPBase<R>::readLPFormat(std::istream& in, NameTable* rowNames, NameTable
   ReadNames rowTable(rowNames);
   ReadNames colTable(colNames);
   DvnLPBase::makeEmpty();
-  return LPReader<R>(*this, rowTable.get(), colTable.get(), intVars).read(in);
+  if (!LPReader<R>(*this, rowTable.get(), colTable.get(), intVars).read(in)) return false;
+  rowTable.finish();
+  colTable.finish();
+  return true;
 }
 
 template bool DvnLPBase<double>::readLPFormat(std::istream&, NameTable*, NameTable*, DIdxSet*);

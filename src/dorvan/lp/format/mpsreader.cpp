@@ -396,6 +396,8 @@ bool DvnLPBase<R>::readMPSFormat(std::istream& in, NameTable* rowNames, NameTabl
     setSense(reader.sense());
     reader.moveColumnsTo(cols_);
   }
+  rowTable.finish();
+  colTable.finish();
   log(messageOut, DvnOut::HIGH, "IMPSRD06 Objective sense: ", sense() == SENSE_MIN ? "Minimize\n" : "Maximize\n");
   insertCols(0, false);
   return true;

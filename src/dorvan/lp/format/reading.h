@@ -15,6 +15,8 @@ public:
   explicit ReadNames(NameTable* given) : table(given ? *given : own.emplace()) { table.clearAll(); }
 
   NameTable& get() { return table; }
+  /// Once the file is read, the table takes no more room than its names.
+  void finish() { table.shrinkToFit(); }
 
 private:
   std::optional<NameTable> own;
