@@ -238,7 +238,9 @@ TEST(Solve, AnExhaustedHeapLeavesTheSolveWithNoResult) {
 
 TEST(Solve, ARayThatProvesNothingSendsTheSolveBackToTheSlackBasis) {
   // The presolved problem is solved, but the postsolved basis is ill-conditioned, and the closing solve in the original
-  // problem took a violation of rounding noise from it for proof of infeasibility.
+  // problem took a violation of rounding noise from it for proof of infeasibility. At the usual tolerances the simplex
+  // itself now finds that the violation does not survive a second computation; at tighter ones it survives that, and
+  // only the proof in the user's problem refutes it.
   const double inf = infinity;
   const DvnLPBase<double> lp = makeLp(SENSE_MAX,
                                       {{0, -inf},
@@ -271,10 +273,15 @@ TEST(Solve, ARayThatProvesNothingSendsTheSolveBackToTheSlackBasis) {
                                        {-inf, {0, 0, -4, 0, 0.5, 0, 0, 0, 0, 0, 0, 0, 0, -7}, 2.5},
                                        {20, {0, 0, 0, 0, 0, 0, -2, 0, 0, 0, 0, 0, 0, 0, 3}},
                                        {-16.999, {0.001, 0, -4, 1}}});
-  TestFacade facade(lp);
-  EXPECT_EQ(facade.solveProblem(), OPTIMAL);
-  EXPECT_TRUE(provesItsAnswer(facade, lp));
-  EXPECT_THAT(facade.takeOutput(), HasSubstr("solve again from the slack basis"));
+  TestFacade usual(lp);
+  EXPECT_EQ(usual.solveProblem(), OPTIMAL);
+  EXPECT_TRUE(provesItsAnswer(usual, lp));
+
+  // The solve from the slack basis then gives up, which is honest, but an answer would be better.
+  TestFacade tight(lp, "real:feastol=1e-7 real:opttol=1e-7");
+  const SolverStatus status = tight.solveProblem();
+  EXPECT_TRUE(status == ERROR || provesItsAnswer(tight, lp)) << status;
+  EXPECT_THAT(tight.takeOutput(), HasSubstr("solve again from the slack basis"));
 }
 
 TEST(Solve, TakesAProofOnlyFromFreshFactors) {

@@ -387,6 +387,43 @@ TEST(Solve, SwitchesAlgorithmsWhenStalledAndGivesUpInTheEnd) {
   EXPECT_LE(solver.enterIterations + solver.leaveIterations, 11);
 }
 
+TEST(Solve, TakesNoRoundingAtATightToleranceForAProof) {
+  // Both are optimal, and the tolerance lies below the rounding of their values. In the first, x0 and x1 are parallel
+  // with proportional costs: their ray costs nothing, but the price of x1 came out 32 units in the last place off its
+  // cost. In the second, a basic value lay one unit in the last place outside its bound, and its row of the inverse
+  // showed nothing to bring it back. Either was taken for a proof. Giving up is honest; a wrong verdict is not.
+  const double inf = infinity;
+  const struct {
+    DvnLPBase<double> lp;
+    double tolerance;
+  } cases[] = {
+      {makeLp(SENSE_MIN, {{0.125, 16}, {-512, 0.00390625}, {-3.90625, -inf}},
+              {{-1024.001024, {32, -131072, -8}, -1024}, {383.999104, {2, -8192, 1}, 384}}),
+       1e-12},
+      {makeLp(SENSE_MIN,
+              {{-31.25, 63.999968, 64},
+               {0, -128, 256},
+               {64, -0.15625, -0.0625},
+               {0.9765625, -1024.002048, -1024},
+               {0, -inf, 12},
+               {-64, -0.0625, 0}},
+              {{0.046875, {0.000244140625, 0.0001220703125, 0.25, -0.000030517578125, -0.00390625}, 0.078125},
+               {512, {8, 4, 8192, -1, -128}, 1536},
+               {-64, {-0.5, 0, 0, 0.0625, -4}, -63.999872},
+               {-128, {-1, -0.25, 0, 0, 8}, -127.999999872}}),
+       1e-13},
+  };
+  for (int k = 0; k < std::ssize(cases); ++k) {
+    TestSolver solver(cases[k].lp, dualByColumns);
+    solver.setFeastol(cases[k].tolerance);
+    solver.setOpttol(cases[k].tolerance);
+    failureOf([&] { solver.solve(); });
+    EXPECT_NE(solver.status(), UNBOUNDED) << "case " << k;
+    EXPECT_NE(solver.status(), INFEASIBLE) << "case " << k;
+    if (solver.status() == OPTIMAL) EXPECT_TRUE(isCertified(solver)) << "case " << k;
+  }
+}
+
 TEST(Solve, StallsAPassThatGoesRoundAndRound) {
   // Every column is at least 0 and only the objective -x5 is not 0. The textbook test steps back as well as forward
   // here, so that after a hundred-odd pivots the dual simplex is where it was, while the value moves all the while.

@@ -290,11 +290,25 @@ void DvnSolver::resolveUnblockedEntering(const EnteringVariable& entering, doubl
     log(messageOut, DvnOut::FULL, "IENTER11 clean up step to reduce numerical errors\n");
     solveTransposedDense(CoPvec, CoPrhs);
     recomputeEnterPricing();
+  } else if (!isImprovingDirection(entering)) {
+    log(messageOut, DvnOut::FULL, "IENTER12 the unblocked direction does not pay\n");
+    (isVector(entering.id) ? theTest : theCoTest)[indexOf(entering.id)] = 0.0;
   } else {
     log(messageOut, DvnOut::FULL, "IENTER02 unboundedness/infeasibility found in enter()\n");
     representation == ROW ? recordDualFarkasEntering(step, entering.id) : recordPrimalRayEntering(step, entering.id);
     setBasisStatus(representation == ROW ? DvnBasis::INFEASIBLE : DvnBasis::UNBOUNDED);
   }
+}
+
+/// Whether the direction of the entering variable, with the basic values along `Fvec`'s delta, pays by more than the
+/// tolerance when its price is summed from the costs of the basis along it rather than taken from `CoPvec`. Where the
+/// price differs from the cost only by its rounding, as for two parallel columns of proportional costs, the two sums
+/// disagree, and no ray can be claimed.
+bool DvnSolver::isImprovingDirection(const EnteringVariable& entering) const {
+  const SSVectorBase<double>& delta = Fvec.delta();
+  double price = 0.0;
+  for (const int k : delta.indices()) price += CoPrhs[k] * delta[k];
+  return testValueAtPrice(entering.id, entering.oldStatus, price) <= -entertol();
 }
 
 void DvnSolver::recordPrimalRayEntering(double step, const DvnId& enterId) {

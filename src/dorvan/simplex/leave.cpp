@@ -253,12 +253,27 @@ bool DvnSolver::resolveUnblockedLeaving(const LeavingVariable& leaving, double s
     recomputeFrhs();
     solveDense(Fvec, Frhs);
     recomputeFtest();
+  } else if (!isViolatedAlongRow(leaving.position)) {
+    log(messageOut, DvnOut::FULL, "ILEAVE12 the violation is only rounding\n");
+    theCoTest[leaving.position] = 0.0;
   } else {
     log(messageOut, DvnOut::FULL, "ILEAVE02 unboundedness/infeasibility found in leave()\n");
     concludeFromLeaving(leaving);
     return false;
   }
   return true;
+}
+
+/// Whether the basic value at `position`, summed anew from its row of the inverse and `Frhs`, still violates its
+/// bounds by more than the tolerance. A violation within the rounding of the value does not survive that, and no
+/// proof can rest on it.
+bool DvnSolver::isViolatedAlongRow(int position) const {
+  const SSVectorBase<double>& row = CoPvec.delta();
+  double value = 0.0;
+  for (const int i : row.indices()) value += row[i] * Frhs[i];
+  const double upper = UBbound[position];
+  const double lower = LBbound[position];
+  return (value > upper ? upper - value : value - lower) < -entertol();
 }
 
 /// The pivot, computed from the column, is all but zero. On a retry that counts as no pivot at all; returns false then.

@@ -352,6 +352,8 @@ public:
 
   double vectorTestValue(int i, VectorStatus vectorStatus) const;
   double coVectorTestValue(int i, VectorStatus vectorStatus) const;
+  /// The test value that the row or column `id` with `status` would have at `price`.
+  double testValueAtPrice(const DvnId& id, VectorStatus status, double price) const;
   /// Leaves the sums and lists alone.
   double recomputeTestEntry(int i);
   void recomputeTest();
@@ -474,6 +476,7 @@ private:
   void countEnteringCycle(const EnteringVariable& entering, int leavePos, double step);
   void refreshTestsMovedByFlips();
   void resolveUnblockedEntering(const EnteringVariable& entering, double step);
+  bool isImprovingDirection(const EnteringVariable& entering) const;
 
   void withdrawLeaving(const LeavingVariable& leaving);
   void solveForPivotColumn(const SVectorBase<double>& enterVec);
@@ -483,6 +486,7 @@ private:
   bool resolveUnblockedLeaving(const LeavingVariable& leaving, double step, bool isRetry);
   bool resolveTinyPivot(const LeavingVariable& leaving, bool isRetry);
   void concludeFromLeaving(const LeavingVariable& leaving);
+  bool isViolatedAlongRow(int position) const;
   void countLeavingCycle(const LeavingVariable& leaving, double step);
   void refreshFtestsMovedByFlips();
 };

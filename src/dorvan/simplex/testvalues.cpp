@@ -30,8 +30,9 @@ public:
   bool isBasic(int i) const { return isBasicIn(representation, statuses[i]); }
   double operator()(int i) const { return isBasic(i) ? 0.0 : valueFor(i, statuses[i]); }
 
-  double valueFor(int i, VectorStatus status) const {
-    const double price = prices[i];
+  double valueFor(int i, VectorStatus status) const { return valueAt(i, status, prices[i]); }
+
+  double valueAt(int i, VectorStatus status, double price) const {
     switch (status) {
       case DUAL_FREE:
       case DUAL_AT_BOTH: return price < lower[i] ? price - lower[i] : upper[i] - price;
@@ -183,6 +184,10 @@ double DvnSolver::vectorTestValue(int i, VectorStatus vectorStatus) const {
 
 double DvnSolver::coVectorTestValue(int i, VectorStatus vectorStatus) const {
   return PriceTests(*this, coVectorKind()).valueFor(i, vectorStatus);
+}
+
+double DvnSolver::testValueAtPrice(const DvnId& id, VectorStatus status, double price) const {
+  return PriceTests(*this, id.kind()).valueAt(indexOf(id), status, price);
 }
 
 double DvnSolver::recomputeTestEntry(int i) { return theTest[i] = PriceTests(*this, vectorKind())(i); }
