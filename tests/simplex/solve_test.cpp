@@ -420,7 +420,9 @@ TEST(Solve, TakesNoRoundingAtATightToleranceForAProof) {
     failureOf([&] { solver.solve(); });
     EXPECT_NE(solver.status(), UNBOUNDED) << "case " << k;
     EXPECT_NE(solver.status(), INFEASIBLE) << "case " << k;
-    if (solver.status() == OPTIMAL) EXPECT_TRUE(isCertified(solver)) << "case " << k;
+    if (solver.status() == OPTIMAL) {
+      EXPECT_TRUE(isCertified(solver)) << "case " << k;
+    }
   }
 }
 
