@@ -1,6 +1,7 @@
 // The test values that the pricers compare, and the lists of their violations. A full recomputation decides whether
 // the lists are worth keeping; between two of them each step refreshes only what it moved.
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
@@ -118,20 +119,34 @@ void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests te
   }
 }
 
-/// Stores changed test values of one side and keeps its sum and lists in step. Books the sum when it goes.
+/// Makes room for `count` more indices, so that a loop can append them through data() without a call.
+int* roomFor(DIdxSet& list, int count) {
+  if (list.capacity() - list.size() < count) list.setCapacity(std::max(list.size() + count, 2 * list.capacity()));
+  return list.data();
+}
+
+/// Stores changed test values of one side and keeps its sum and lists in step; books them when it goes. A step may
+/// move every value of a side, so the loop that stores them must not call out: with a call in it, the sum and the
+/// bounds would live on the stack. Room for `most` new list entries is therefore made up front.
 class Refresh {
 public:
-  Refresh(const TestSide& side, double tol, bool listUpdates)
+  Refresh(const TestSide& side, double tol, bool listsUpdates, int most)
       : side(side),
         values(side.values.data()),
         marks(side.marks.data()),
         sum(side.violationSum),
         limit(-tol),
         sparse(side.sparse),
-        listUpdates(listUpdates) {}
+        listUpdates(sparse && listsUpdates),
+        infeasible(sparse ? roomFor(side.infeasible, most) : nullptr),
+        infeasibleCount(side.infeasible.size()),
+        updated(listUpdates ? roomFor(side.updated, most) : nullptr),
+        updatedCount(side.updated.size()) {}
   Refresh(const Refresh&) = delete;
   ~Refresh() {
     if (side.violationSumValid) side.violationSum = sum;
+    if (sparse) side.infeasible.setSize(infeasibleCount);
+    if (listUpdates) side.updated.setSize(updatedCount);
   }
 
   /// Returns whether the new value is a violation.
@@ -142,10 +157,10 @@ public:
     sum -= value;
     if (!sparse) return true;
     if (marks[i] == NOT_LISTED) {
-      side.infeasible.appendIndex(i);
+      infeasible[infeasibleCount++] = i;
       marks[i] = LISTED;
     }
-    if (listUpdates) side.updated.appendIndex(i);
+    if (listUpdates) updated[updatedCount++] = i;
     return true;
   }
 
@@ -166,12 +181,16 @@ private:
   double limit;
   bool sparse;
   bool listUpdates;
+  int* infeasible;
+  int infeasibleCount;
+  int* updated;
+  int updatedCount;
 };
 
 void refreshPriceTests(const TestSide& side, const PriceTests tests, SSVectorBase<double>& delta, double tol) {
   delta.buildIndex();
   side.updated.clear();
-  Refresh refresh(side, tol, side.hyper);
+  Refresh refresh(side, tol, side.hyper, delta.size());
   const int* const moved = delta.indexData();
   for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
 }
@@ -228,11 +247,16 @@ void DvnSolver::refreshChangedCoTests() {
 void DvnSolver::refreshTestsMovedByFlips() {
   const PriceTests coTests(*this, coVectorKind());
   const PriceTests tests(*this, vectorKind());
-  Refresh coRefresh(coVectorTests(), leavetol(), enterHyperPricing);
-  Refresh refresh(vectorTests(), leavetol(), enterHyperPricing);
-  for (const int i : coSolve3Result->indices()) {
-    coRefresh.storePriceTest(i, coTests);
-    if (pricingMode != PRICE_ALL) continue;
+  const std::span<const int> flipped = coSolve3Result->indices();
+  {
+    Refresh coRefresh(coVectorTests(), leavetol(), enterHyperPricing, static_cast<int>(flipped.size()));
+    for (const int i : flipped) coRefresh.storePriceTest(i, coTests);
+  }
+  if (pricingMode != PRICE_ALL) return;
+  int moved = 0;
+  for (const int i : flipped) moved += coVectorSet().memberAt(i).size();
+  Refresh refresh(vectorTests(), leavetol(), enterHyperPricing, moved);
+  for (const int i : flipped) {
     for (const auto& entry : coVectorSet().memberAt(i)) refresh.storePriceTest(entry.index, tests);
   }
 }
@@ -241,7 +265,7 @@ void DvnSolver::refreshChangedFtests() {
   updatedInfeasibleSet.clear();
   {
     const PositionTests tests(*this);
-    Refresh refresh(positionTests(), entertol(), leaveHyperPricing);
+    Refresh refresh(positionTests(), entertol(), leaveHyperPricing, Fvec.delta().size());
     const int* const moved = Fvec.delta().indexData();
     for (int k = Fvec.delta().size() - 1; k >= 0; --k) refresh.store(moved[k], tests(moved[k]));
   }
@@ -251,7 +275,7 @@ void DvnSolver::refreshChangedFtests() {
 void DvnSolver::refreshFtestsMovedByFlips() {
   if (!solve3Result) return;
   const PositionTests tests(*this);
-  Refresh refresh(positionTests(), entertol(), false);
+  Refresh refresh(positionTests(), entertol(), false, solve3Result->size());
   for (const int k : solve3Result->indices()) refresh.store(k, tests(k));
 }
 
