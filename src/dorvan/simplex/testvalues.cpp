@@ -2,7 +2,10 @@
 // the lists are worth keeping; between two of them each step refreshes only what it moved.
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
@@ -15,6 +18,29 @@ using enum VectorStatus;
 
 /// How many recomputations go without a list after one overflowed.
 constexpr int DENSE_ROUNDS = 5;
+
+/// A test value that is a difference of the price and one limit: price - limit for sign 1, limit - price for -1.
+struct Measure {
+  std::int8_t limit = 0;  ///< 0 lower, 1 upper, 2 objective
+  std::int8_t sign = 0;   ///< 0 for a status that the full case analysis must handle
+};
+constexpr int LOWEST_STATUS = static_cast<int>(PRIMAL_FIXED);
+using Measures = std::array<Measure, static_cast<int>(DUAL_UNDEFINED) - LOWEST_STATUS + 1>;
+
+constexpr Measures measuresFor(bool rows) {
+  Measures measures{};
+  const auto set = [&](VectorStatus status, int limit, int sign) {
+    measures[static_cast<int>(status) - LOWEST_STATUS] = {static_cast<std::int8_t>(limit),
+                                                          static_cast<std::int8_t>(sign)};
+  };
+  set(DUAL_AT_LOWER, 1, -1);
+  set(DUAL_AT_UPPER, 0, 1);
+  set(PRIMAL_AT_LOWER, 2, rows ? -1 : 1);
+  set(PRIMAL_AT_UPPER, 2, rows ? 1 : -1);
+  return measures;
+}
+constexpr Measures ROW_MEASURES = measuresFor(true);
+constexpr Measures COLUMN_MEASURES = measuresFor(false);
 
 /// The test values of ENTER for all rows or all columns: how far a nonbasic price is from proving optimality.
 class PriceTests {
@@ -29,7 +55,7 @@ public:
         objective((rows ? solver.maxRowObjectiveVector() : solver.maxObjectiveVector()).data()) {}
 
   bool isBasic(int i) const { return isBasicIn(representation, statuses[i]); }
-  double operator()(int i) const { return isBasic(i) ? 0.0 : valueFor(i, statuses[i]); }
+  double operator()(int i) const { return isBasic(i) ? 0.0 : measuredValue(i); }
 
   double valueFor(int i, VectorStatus status) const { return valueAt(i, status, prices[i]); }
 
@@ -47,6 +73,21 @@ public:
   }
 
 private:
+  /// valueAt() without its jump on the status, whose values mix along a long list in no order that a predictor
+  /// learns: a table gives the limit and which way round to subtract. The two operands trade places by a mask, so
+  /// that the result is that of the very subtraction in valueAt(), down to the sign of a zero.
+  double measuredValue(int i) const {
+    const VectorStatus status = statuses[i];
+    const Measure measure = measures[static_cast<int>(status) - LOWEST_STATUS];
+    if (measure.sign == 0) [[unlikely]]
+      return valueAt(i, status, prices[i]);
+    const auto price = std::bit_cast<std::uint64_t>(prices[i]);
+    const auto limit = std::bit_cast<std::uint64_t>(limits[measure.limit][i]);
+    const std::uint64_t swapped = measure.sign < 0 ? ~std::uint64_t{0} : 0;
+    return std::bit_cast<double>((price & ~swapped) | (limit & swapped)) -
+           std::bit_cast<double>((limit & ~swapped) | (price & swapped));
+  }
+
   Representation representation;
   bool rows;
   const VectorStatus* statuses;
@@ -54,6 +95,8 @@ private:
   const double* lower;
   const double* upper;
   const double* objective;
+  const double* limits[3] = {lower, upper, objective};
+  const Measures& measures = rows ? ROW_MEASURES : COLUMN_MEASURES;
 };
 
 /// The test values of LEAVE: how far each basic value is within its bounds.
