@@ -56,6 +56,18 @@ public:
     return {std::abs(rate), sign * (bound - values[i]), sign * bound < infinity};
   }
 
+  /// Whether the four arrays that motion() reads together outgrow the caches. Below that, asking for entries ahead
+  /// costs more than it saves.
+  bool isLargerThanCaches() const { return delta().dimension() > (1 << 14); }
+  /// Asks for the entries that motion(i) reads. A long list lands anywhere in vectors larger than the caches, so a scan
+  /// asks for them some entries ahead of where it reads.
+  void prefetch(int i) const {
+    __builtin_prefetch(deltas + i);
+    __builtin_prefetch(values + i);
+    __builtin_prefetch(bounds[0] + i);
+    __builtin_prefetch(bounds[1] + i);
+  }
+
   /// The row or column behind an entry.
   DvnId id(int i) const {
     return isFvec() ? solver->basisIds[i] : isPvec() ? solver->vectorId(i) : solver->coVectorId(i);

@@ -12,6 +12,8 @@ namespace {
 constexpr double usualStabilityFloor = 1e-5;
 constexpr double deltaUnit = 1e-5;       ///< `currentDelta` changes by multiples of this
 constexpr double longPivotShare = 1e-5;  ///< of the largest pivot
+/// How many entries ahead a scan of a large vector asks for the values it will read: enough to cover a miss.
+constexpr std::size_t prefetchDistance = 16;
 
 /// Phase two: the largest pivot above a threshold among the entries that reach their bound within a length.
 struct Selection {
@@ -141,7 +143,12 @@ void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   const double tolerance = currentDelta;
   Blocker first = search.blocker;
   double maxAbs = search.maxAbs;
-  for (const int i : side.listed()) {
+  const std::span<const int> listed = side.listed();
+  const bool prefetching = side.isLargerThanCaches();
+  for (std::size_t k = 0; prefetching && k < std::min(prefetchDistance, listed.size()); ++k) side.prefetch(listed[k]);
+  for (std::size_t k = 0; k < listed.size(); ++k) {
+    const int i = listed[k];
+    if (prefetching && k + prefetchDistance < listed.size()) side.prefetch(listed[k + prefetchDistance]);
     // Few entries set either record, so the status and the other rare conditions are looked at only for those.
     const Motion motion = side.motion(i);
     if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
