@@ -12,8 +12,6 @@ namespace {
 constexpr double usualStabilityFloor = 1e-5;
 constexpr double deltaUnit = 1e-5;       ///< `currentDelta` changes by multiples of this
 constexpr double longPivotShare = 1e-5;  ///< of the largest pivot
-/// How many entries ahead a scan of a large vector asks for the values it will read: enough to cover a miss.
-constexpr std::size_t prefetchDistance = 16;
 
 /// Phase two: the largest pivot above a threshold among the entries that reach their bound within a length.
 struct Selection {
@@ -143,21 +141,16 @@ void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   const double tolerance = currentDelta;
   Blocker first = search.blocker;
   double maxAbs = search.maxAbs;
-  const std::span<const int> listed = side.listed();
-  const bool prefetching = side.isLargerThanCaches();
-  for (std::size_t k = 0; prefetching && k < std::min(prefetchDistance, listed.size()); ++k) side.prefetch(listed[k]);
-  for (std::size_t k = 0; k < listed.size(); ++k) {
-    const int i = listed[k];
-    if (prefetching && k + prefetchDistance < listed.size()) side.prefetch(listed[k + prefetchDistance]);
+  side.forEachListed([&](int i) {
     // Few entries set either record, so the status and the other rare conditions are looked at only for those.
     const Motion motion = side.motion(i);
     if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
-      continue;
-    if (motion.pivot <= zeroEpsilon || side.isBasic(i)) continue;
+      return;
+    if (motion.pivot <= zeroEpsilon || side.isBasic(i)) return;
     maxAbs = std::max(maxAbs, motion.pivot);
     if (const double length = motion.widenedRatio(tolerance); motion.isBounded && length < first.length)
       first = {length, &side, i};
-  }
+  });
   search.blocker = first;
   search.maxAbs = maxAbs;
 }
