@@ -18,6 +18,9 @@ using enum VectorStatus;
 
 /// How many recomputations go without a list after one overflowed.
 constexpr int DENSE_ROUNDS = 5;
+/// Beyond this dimension a refresh asks for the entries it reads this many moved entries ahead.
+constexpr int LARGER_THAN_CACHES = 1 << 14;
+constexpr int AHEAD = 16;
 
 /// A test value that is a difference of the price and one limit: price - limit for sign 1, limit - price for -1.
 struct Measure {
@@ -55,6 +58,12 @@ public:
         objective((rows ? solver.maxRowObjectiveVector() : solver.maxObjectiveVector()).data()) {}
 
   bool isBasic(int i) const { return isBasicIn(representation, statuses[i]); }
+  /// Asks for what the test value of entry i reads, except the two limits that its status may not need.
+  void prefetch(int i) const {
+    __builtin_prefetch(statuses + i);
+    __builtin_prefetch(prices + i);
+    __builtin_prefetch(objective + i);
+  }
   double operator()(int i) const { return isBasic(i) ? 0.0 : measuredValue(i); }
 
   double valueFor(int i, VectorStatus status) const { return valueAt(i, status, prices[i]); }
@@ -235,7 +244,18 @@ void refreshPriceTests(const TestSide& side, const PriceTests tests, SSVectorBas
   side.updated.clear();
   Refresh refresh(side, tol, side.hyper, delta.size());
   const int* const moved = delta.indexData();
-  for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
+  if (delta.dimension() <= LARGER_THAN_CACHES) {
+    for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
+    return;
+  }
+  // The moved entries land anywhere in a vector that outgrows the caches: ask for them some entries ahead.
+  for (int k = delta.size() - 1; k >= 0; --k) {
+    if (k >= AHEAD) {
+      tests.prefetch(moved[k - AHEAD]);
+      __builtin_prefetch(side.values.data() + moved[k - AHEAD]);
+    }
+    refresh.storePriceTest(moved[k], tests);
+  }
 }
 
 }  // namespace
