@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "dorvan/pricing/steeppr.h"
 #include "dorvan/ratiotest/boundflippingrt.h"
@@ -173,6 +175,40 @@ TEST(RowObjectives, WeighTheNegatedActivitiesInTheColumnRepresentation) {
     solver.collectResults(nullptr, &x, nullptr, &y, nullptr);
     for (int i = 0; i < lp.rowCount(); ++i) y[i] -= solver.rowObjectiveAt(i);
     EXPECT_TRUE(isOptimal<double>(lp, x, y)) << "seed " << seed;
+  }
+}
+
+TEST(TestValues, AreTheBitsOfTheFullCaseAnalysisForEveryStatusAndPrice) {
+  // The refreshes take test values from a table of limits and signs; the pricers must see exactly what the case
+  // analysis gives, down to the sign of a zero, or ties could break another way. Prices lie on each limit and
+  // between them.
+  using enum VectorStatus;
+  const auto lp = makeLp(SENSE_MAX, {{0.5, -1, 2}, {0.25, 0, 3}}, {{-3, {1, 1}, 4}, {-2, {1, -1}, 1}});
+  const VectorStatus statuses[] = {PRIMAL_FIXED,  PRIMAL_AT_LOWER, PRIMAL_AT_UPPER, PRIMAL_FREE_AT_ZERO, DUAL_FREE,
+                                   DUAL_AT_UPPER, DUAL_AT_LOWER,   DUAL_AT_BOTH,    DUAL_UNDEFINED};
+  const double prices[] = {-5, -3, -2, -1, -0.0, 0, 0.25, 0.5, 0.75, 1, 2, 3, 4, 6};
+  const auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  for (const Loop loop : allLoops) {
+    TestSolver solver(lp, loop);
+    solver.setRowObjectiveAt(0, 0.75);
+    solver.initialize();
+    for (const VectorStatus status : statuses) {
+      for (const double price : prices) {
+        std::ranges::fill(solver.descriptor.vectorStatus(), status);
+        std::ranges::fill(solver.descriptor.coVectorStatus(), status);
+        std::ranges::fill(solver.Pvec.values(), price);
+        std::ranges::fill(solver.CoPvec.values(), price);
+        solver.recomputeCoTest();
+        for (int i = 0; i < solver.Pvec.dimension(); ++i) {
+          const double expected = solver.isBasic(status) ? 0.0 : solver.vectorTestValue(i, status);
+          EXPECT_EQ(bits(solver.recomputeTestEntry(i)), bits(expected)) << loop << ' ' << status << ' ' << price;
+        }
+        for (int i = 0; i < solver.CoPvec.dimension(); ++i) {
+          const double expected = solver.isBasic(status) ? 0.0 : solver.coVectorTestValue(i, status);
+          EXPECT_EQ(bits(solver.theCoTest[i]), bits(expected)) << loop << ' ' << status << ' ' << price;
+        }
+      }
+    }
   }
 }
 

@@ -56,6 +56,24 @@ public:
     return {std::abs(rate), sign * (bound - values[i]), sign * bound < infinity};
   }
 
+  /// Calls visit(i) for each listed entry in list order. The entries of a long list land anywhere, and in a vector
+  /// that outgrows the caches a scan would wait for memory at each; there the values that motion() reads are asked
+  /// for some entries ahead. In a smaller vector asking costs more than it saves.
+  template <class Visit>
+  void forEachListed(Visit visit) const {
+    const std::span<const int> list = listed();
+    if (delta().dimension() <= (1 << 14)) {
+      for (const int i : list) visit(i);
+      return;
+    }
+    constexpr std::size_t ahead = 16;
+    for (std::size_t k = 0; k < std::min(ahead, list.size()); ++k) prefetch(list[k]);
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      if (k + ahead < list.size()) prefetch(list[k + ahead]);
+      visit(list[k]);
+    }
+  }
+
   /// The row or column behind an entry.
   DvnId id(int i) const {
     return isFvec() ? solver->basisIds[i] : isPvec() ? solver->vectorId(i) : solver->coVectorId(i);
@@ -78,6 +96,13 @@ public:
   }
 
 private:
+  void prefetch(int i) const {
+    __builtin_prefetch(deltas + i);
+    __builtin_prefetch(values + i);
+    __builtin_prefetch(bounds[0] + i);
+    __builtin_prefetch(bounds[1] + i);
+  }
+
   BoundedVector(DvnSolver& owner, UpdateVector& updated, VectorBase<double>& lowerBounds,
                 VectorBase<double>& upperBounds, const VectorStatus* statusArray, double step)
       : solver(&owner),

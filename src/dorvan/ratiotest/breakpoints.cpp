@@ -30,11 +30,11 @@ void BreakpointList::collectBreakpoints(const BoundedVector& side, FlipBreakpoin
   // About half of the entries qualify, at random. Writing all and advancing past those costs less than a branch.
   const BoundedVector local = side;
   FlipBreakpoint* next = points.data() + count;
-  for (const int i : listed) {
+  local.forEachListed([&](int i) {
     const Motion motion = local.motion(i);
     *next = {motion.widenedRatio(tolerance), motion.pivot, i, source};
     next += motion.isBounded & (motion.pivot > zeroEpsilon);
-  }
+  });
   count = static_cast<int>(next - points.data());
 }
 

@@ -141,16 +141,16 @@ void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   const double tolerance = currentDelta;
   Blocker first = search.blocker;
   double maxAbs = search.maxAbs;
-  for (const int i : side.listed()) {
+  side.forEachListed([&](int i) {
     // Few entries set either record, so the status and the other rare conditions are looked at only for those.
     const Motion motion = side.motion(i);
     if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
-      continue;
-    if (motion.pivot <= zeroEpsilon || side.isBasic(i)) continue;
+      return;
+    if (motion.pivot <= zeroEpsilon || side.isBasic(i)) return;
     maxAbs = std::max(maxAbs, motion.pivot);
     if (const double length = motion.widenedRatio(tolerance); motion.isBounded && length < first.length)
       first = {length, &side, i};
-  }
+  });
   search.blocker = first;
   search.maxAbs = maxAbs;
 }

@@ -164,6 +164,10 @@ void DvnSolver::factorize() {
 
 void DvnSolver::clearUpdateVectors() {
   for (UpdateVector* values : {&Fvec, &Pvec, &CoPvec}) {
+    // From an eighth of the dimension on, one sweep over all values clears faster than a store at each listed
+    // position, which lands anywhere.
+    SSVectorBase<double>& delta = values->delta();
+    if (delta.isSetUp() && delta.size() > delta.dimension() / 8) delta.markNotSetUp();
     values->clearUpdate();
     values->setStepValue(0.0);
   }

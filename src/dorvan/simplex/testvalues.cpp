@@ -1,7 +1,11 @@
 // The test values that the pricers compare, and the lists of their violations. A full recomputation decides whether
 // the lists are worth keeping; between two of them each step refreshes only what it moved.
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <iomanip>
 #include <sstream>
 
@@ -14,6 +18,32 @@ using enum VectorStatus;
 
 /// How many recomputations go without a list after one overflowed.
 constexpr int DENSE_ROUNDS = 5;
+/// Beyond this dimension a refresh asks for the entries it reads this many moved entries ahead.
+constexpr int LARGER_THAN_CACHES = 1 << 14;
+constexpr int AHEAD = 16;
+
+/// A test value that is a difference of the price and one limit: price - limit for sign 1, limit - price for -1.
+struct Measure {
+  std::int8_t limit = 0;  ///< 0 lower, 1 upper, 2 objective
+  std::int8_t sign = 0;   ///< 0 for a status that the full case analysis must handle
+};
+constexpr int LOWEST_STATUS = static_cast<int>(PRIMAL_FIXED);
+using Measures = std::array<Measure, static_cast<int>(DUAL_UNDEFINED) - LOWEST_STATUS + 1>;
+
+constexpr Measures measuresFor(bool rows) {
+  Measures measures{};
+  const auto set = [&](VectorStatus status, int limit, int sign) {
+    measures[static_cast<int>(status) - LOWEST_STATUS] = {static_cast<std::int8_t>(limit),
+                                                          static_cast<std::int8_t>(sign)};
+  };
+  set(DUAL_AT_LOWER, 1, -1);
+  set(DUAL_AT_UPPER, 0, 1);
+  set(PRIMAL_AT_LOWER, 2, rows ? -1 : 1);
+  set(PRIMAL_AT_UPPER, 2, rows ? 1 : -1);
+  return measures;
+}
+constexpr Measures ROW_MEASURES = measuresFor(true);
+constexpr Measures COLUMN_MEASURES = measuresFor(false);
 
 /// The test values of ENTER for all rows or all columns: how far a nonbasic price is from proving optimality.
 class PriceTests {
@@ -28,7 +58,13 @@ public:
         objective((rows ? solver.maxRowObjectiveVector() : solver.maxObjectiveVector()).data()) {}
 
   bool isBasic(int i) const { return isBasicIn(representation, statuses[i]); }
-  double operator()(int i) const { return isBasic(i) ? 0.0 : valueFor(i, statuses[i]); }
+  /// Asks for what the test value of entry i reads, except the two limits that its status may not need.
+  void prefetch(int i) const {
+    __builtin_prefetch(statuses + i);
+    __builtin_prefetch(prices + i);
+    __builtin_prefetch(objective + i);
+  }
+  double operator()(int i) const { return isBasic(i) ? 0.0 : measuredValue(i); }
 
   double valueFor(int i, VectorStatus status) const { return valueAt(i, status, prices[i]); }
 
@@ -46,6 +82,21 @@ public:
   }
 
 private:
+  /// valueAt() without its jump on the status, whose values mix along a long list in no order that a predictor
+  /// learns: a table gives the limit and which way round to subtract. The two operands trade places by a mask, so
+  /// that the result is that of the very subtraction in valueAt(), down to the sign of a zero.
+  double measuredValue(int i) const {
+    const VectorStatus status = statuses[i];
+    const Measure measure = measures[static_cast<int>(status) - LOWEST_STATUS];
+    if (measure.sign == 0) [[unlikely]]
+      return valueAt(i, status, prices[i]);
+    const auto price = std::bit_cast<std::uint64_t>(prices[i]);
+    const auto limit = std::bit_cast<std::uint64_t>(limits[measure.limit][i]);
+    const std::uint64_t swapped = measure.sign < 0 ? ~std::uint64_t{0} : 0;
+    return std::bit_cast<double>((price & ~swapped) | (limit & swapped)) -
+           std::bit_cast<double>((limit & ~swapped) | (price & swapped));
+  }
+
   Representation representation;
   bool rows;
   const VectorStatus* statuses;
@@ -53,6 +104,8 @@ private:
   const double* lower;
   const double* upper;
   const double* objective;
+  const double* limits[3] = {lower, upper, objective};
+  const Measures& measures = rows ? ROW_MEASURES : COLUMN_MEASURES;
 };
 
 /// The test values of LEAVE: how far each basic value is within its bounds.
@@ -118,20 +171,34 @@ void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests te
   }
 }
 
-/// Stores changed test values of one side and keeps its sum and lists in step. Books the sum when it goes.
+/// Makes room for `count` more indices, so that a loop can append them through data() without a call.
+int* roomFor(DIdxSet& list, int count) {
+  if (list.capacity() - list.size() < count) list.setCapacity(std::max(list.size() + count, 2 * list.capacity()));
+  return list.data();
+}
+
+/// Stores changed test values of one side and keeps its sum and lists in step; books them when it goes. A step may
+/// move every value of a side, so the loop that stores them must not call out: with a call in it, the sum and the
+/// bounds would live on the stack. Room for `most` new list entries is therefore made up front.
 class Refresh {
 public:
-  Refresh(const TestSide& side, double tol, bool listUpdates)
+  Refresh(const TestSide& side, double tol, bool listsUpdates, int most)
       : side(side),
         values(side.values.data()),
         marks(side.marks.data()),
         sum(side.violationSum),
         limit(-tol),
         sparse(side.sparse),
-        listUpdates(listUpdates) {}
+        listUpdates(sparse && listsUpdates),
+        infeasible(sparse ? roomFor(side.infeasible, most) : nullptr),
+        infeasibleCount(side.infeasible.size()),
+        updated(listUpdates ? roomFor(side.updated, most) : nullptr),
+        updatedCount(side.updated.size()) {}
   Refresh(const Refresh&) = delete;
   ~Refresh() {
     if (side.violationSumValid) side.violationSum = sum;
+    if (sparse) side.infeasible.setSize(infeasibleCount);
+    if (listUpdates) side.updated.setSize(updatedCount);
   }
 
   /// Returns whether the new value is a violation.
@@ -142,10 +209,10 @@ public:
     sum -= value;
     if (!sparse) return true;
     if (marks[i] == NOT_LISTED) {
-      side.infeasible.appendIndex(i);
+      infeasible[infeasibleCount++] = i;
       marks[i] = LISTED;
     }
-    if (listUpdates) side.updated.appendIndex(i);
+    if (listUpdates) updated[updatedCount++] = i;
     return true;
   }
 
@@ -166,14 +233,29 @@ private:
   double limit;
   bool sparse;
   bool listUpdates;
+  int* infeasible;
+  int infeasibleCount;
+  int* updated;
+  int updatedCount;
 };
 
 void refreshPriceTests(const TestSide& side, const PriceTests tests, SSVectorBase<double>& delta, double tol) {
   delta.buildIndex();
   side.updated.clear();
-  Refresh refresh(side, tol, side.hyper);
+  Refresh refresh(side, tol, side.hyper, delta.size());
   const int* const moved = delta.indexData();
-  for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
+  if (delta.dimension() <= LARGER_THAN_CACHES) {
+    for (int k = delta.size() - 1; k >= 0; --k) refresh.storePriceTest(moved[k], tests);
+    return;
+  }
+  // The moved entries land anywhere in a vector that outgrows the caches: ask for them some entries ahead.
+  for (int k = delta.size() - 1; k >= 0; --k) {
+    if (k >= AHEAD) {
+      tests.prefetch(moved[k - AHEAD]);
+      __builtin_prefetch(side.values.data() + moved[k - AHEAD]);
+    }
+    refresh.storePriceTest(moved[k], tests);
+  }
 }
 
 }  // namespace
@@ -228,11 +310,16 @@ void DvnSolver::refreshChangedCoTests() {
 void DvnSolver::refreshTestsMovedByFlips() {
   const PriceTests coTests(*this, coVectorKind());
   const PriceTests tests(*this, vectorKind());
-  Refresh coRefresh(coVectorTests(), leavetol(), enterHyperPricing);
-  Refresh refresh(vectorTests(), leavetol(), enterHyperPricing);
-  for (const int i : coSolve3Result->indices()) {
-    coRefresh.storePriceTest(i, coTests);
-    if (pricingMode != PRICE_ALL) continue;
+  const std::span<const int> flipped = coSolve3Result->indices();
+  {
+    Refresh coRefresh(coVectorTests(), leavetol(), enterHyperPricing, static_cast<int>(flipped.size()));
+    for (const int i : flipped) coRefresh.storePriceTest(i, coTests);
+  }
+  if (pricingMode != PRICE_ALL) return;
+  int moved = 0;
+  for (const int i : flipped) moved += coVectorSet().memberAt(i).size();
+  Refresh refresh(vectorTests(), leavetol(), enterHyperPricing, moved);
+  for (const int i : flipped) {
     for (const auto& entry : coVectorSet().memberAt(i)) refresh.storePriceTest(entry.index, tests);
   }
 }
@@ -241,7 +328,7 @@ void DvnSolver::refreshChangedFtests() {
   updatedInfeasibleSet.clear();
   {
     const PositionTests tests(*this);
-    Refresh refresh(positionTests(), entertol(), leaveHyperPricing);
+    Refresh refresh(positionTests(), entertol(), leaveHyperPricing, Fvec.delta().size());
     const int* const moved = Fvec.delta().indexData();
     for (int k = Fvec.delta().size() - 1; k >= 0; --k) refresh.store(moved[k], tests(moved[k]));
   }
@@ -251,7 +338,7 @@ void DvnSolver::refreshChangedFtests() {
 void DvnSolver::refreshFtestsMovedByFlips() {
   if (!solve3Result) return;
   const PositionTests tests(*this);
-  Refresh refresh(positionTests(), entertol(), false);
+  Refresh refresh(positionTests(), entertol(), false, solve3Result->size());
   for (const int k : solve3Result->indices()) refresh.store(k, tests(k));
 }
 
