@@ -78,6 +78,40 @@ TYPED_TEST(MpsReader, ReadsSectionsAndRecords) {
   }
 }
 
+TEST(MpsReader, KeepsTheBlanksInsideNamesOfFixedColumnsAsUnderscores) {
+  // Names of each length, with blanks before, inside and after them in their eight columns.
+  const std::pair<std::string, std::string> names[] = {
+      {"A", "A"},
+      {"  B", "B"},
+      {"ABCDEFGH", "ABCDEFGH"},
+      {"A      B", "A______B"},
+      {"AB CD", "AB_CD"},
+      {" A B C", "A_B_C"},
+      {"       Z", "Z"},
+      {"C   ", "C"},
+      {"ABCDEFG", "ABCDEFG"},
+      {"X Y     ", "X_Y"},
+  };
+  const auto at = [](std::string line, int column, const std::string& text) {
+    line.resize(std::max(line.size(), column + text.size()), ' ');
+    return line.replace(column, text.size(), text);
+  };
+  std::string rows = " N  COST\n";
+  std::string columns;
+  for (const auto& [name, read] : names) {
+    rows += at(" E", 4, name) + '\n';
+    columns += at(at(at(at(at(" ", 4, name), 14, name), 24, "1"), 39, "COST"), 49, "2.5") + '\n';
+  }
+  NamedLp<double> lp("NAME\nROWS\n" + rows + "COLUMNS\n" + columns + "RHS\nENDATA\n");
+  ASSERT_TRUE(lp.ok) << lp.messages.str();
+  ASSERT_EQ(lp.colNames.size(), std::ssize(names));
+  for (int k = 0; k < lp.colNames.size(); ++k) {
+    EXPECT_EQ(lp.colNames.nameAt(k), names[k].second) << names[k].first;
+    EXPECT_EQ(lp.rowNames.nameAt(k), names[k].second) << names[k].first;
+    EXPECT_EQ(lp.lp.objectiveAt(k), 2.5) << names[k].first;
+  }
+}
+
 TYPED_TEST(MpsReader, AppliesBoundsInOrder) {
   const TextCase cases[] = {
       {" UP b x -5\n MI b n\n", "x:0[0,-5] n*:0[-inf,1]"},

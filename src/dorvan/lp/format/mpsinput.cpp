@@ -1,6 +1,9 @@
 #include "dorvan/lp/format/mpsinput.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 
@@ -28,6 +31,35 @@ bool hasFixedNumber(const char* line) {
   return std::any_of(line + NUMBER_BEGIN, line + NUMBER_END, [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Lines in fixed columns are mostly blanks, so they are scanned eight characters at a time: the characters from p as
+// one word, xor eight blanks, have a zero byte for each blank and a nonzero one for any other character.
+constexpr int WORD = 8;
+constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+constexpr bool LOW_BYTE_FIRST = std::endian::native == std::endian::little;
+
+std::uint64_t nonBlankBytes(const char* p) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, p, WORD);
+  return word ^ EIGHT_BLANKS;
+}
+
+/// Of the eight characters, the offset of the first, or of the last, that is not a blank; `bytes` must not be zero.
+int firstNonBlank(std::uint64_t bytes) {
+  return (LOW_BYTE_FIRST ? std::countr_zero(bytes) : std::countl_zero(bytes)) / CHAR_BIT;
+}
+int lastNonBlank(std::uint64_t bytes) {
+  return WORD - 1 - (LOW_BYTE_FIRST ? std::countl_zero(bytes) : std::countr_zero(bytes)) / CHAR_BIT;
+}
+
+/// The first character from `next` on that is not a blank, or `end`.
+const char* skipBlanks(const char* next, const char* end) {
+  for (; end - next >= WORD; next += WORD) {
+    if (const std::uint64_t bytes = nonBlankBytes(next)) return next + firstNonBlank(bytes);
+  }
+  while (next < end && *next == ' ') ++next;
+  return next;
+}
+
 }  // namespace
 
 bool isMPSName(std::string_view name) {
@@ -40,6 +72,13 @@ void blankFillTo80(char* line, int pos) {
 }
 
 void replaceInnerBlanks(char* line, int first, int last) {
+  // The blanks after a name, eight at a time.
+  for (; last - first >= WORD - 1; last -= WORD) {
+    if (const std::uint64_t bytes = nonBlankBytes(line + last - (WORD - 1))) {
+      last -= WORD - 1 - lastNonBlank(bytes);
+      break;
+    }
+  }
   while (first <= last && line[last] == ' ') --last;
   while (first < last && line[first] == ' ') ++first;
   for (int k = first + 1; k < last; ++k) {
@@ -108,7 +147,7 @@ void MPSInput::splitFields() {
 
   const int lastField = isDataLine ? 5 : 1;
   for (int k = isDataLine ? 1 : 0; k <= lastField; ++k) {
-    while (next < end && *next == ' ') ++next;
+    next = skipBlanks(next, end);
     if (next == end || (k > 1 && *next == '$')) return;
     const char* const word = next;
     while (*next != ' ') ++next;
