@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <regex>
+#include <vector>
 
 #include "tests/lp/format/problemtext.h"
 
@@ -79,19 +80,22 @@ TYPED_TEST(MpsReader, ReadsSectionsAndRecords) {
 }
 
 TEST(MpsReader, KeepsTheBlanksInsideNamesOfFixedColumnsAsUnderscores) {
-  // Names of each length, with blanks before, inside and after them in their eight columns.
-  const std::pair<std::string, std::string> names[] = {
-      {"A", "A"},
-      {"  B", "B"},
-      {"ABCDEFGH", "ABCDEFGH"},
-      {"A      B", "A______B"},
-      {"AB CD", "AB_CD"},
-      {" A B C", "A_B_C"},
-      {"       Z", "Z"},
-      {"C   ", "C"},
-      {"ABCDEFG", "ABCDEFG"},
-      {"X Y     ", "X_Y"},
-  };
+  // Every pattern of blanks in a name's eight columns, in letters and again with '!', the character next to the blank.
+  // A name that an earlier one reads as is left out.
+  std::vector<std::pair<std::string, std::string>> names;
+  std::set<std::string> seen;
+  for (int pattern = 1; pattern < 256; ++pattern) {
+    for (const bool withMarks : {false, true}) {
+      std::string written(8, ' ');
+      for (int k = 0; k < 8; ++k) {
+        if ((pattern >> k & 1) != 0) written[k] = static_cast<char>(withMarks && k % 2 == 0 ? '!' : 'A' + k);
+      }
+      std::string read = written.substr(written.find_first_not_of(' '));
+      read.erase(read.find_last_not_of(' ') + 1);
+      std::ranges::replace(read, ' ', '_');
+      if (seen.insert(read).second) names.emplace_back(written, read);
+    }
+  }
   const auto at = [](std::string line, int column, const std::string& text) {
     line.resize(std::max(line.size(), column + text.size()), ' ');
     return line.replace(column, text.size(), text);
