@@ -158,6 +158,51 @@ TEST(Rational, ReadsIntegersFractionsAndDecimals) {
   }
 }
 
+// The short texts that make up most files take a way without GMP. Each must give the very number that GMP gives for
+// the same fraction, and in the same form: small exactly when numerator and denominator fit below 2^31.
+TEST(Rational, ReadsEveryDecimalAsItsFractionWhateverWayTheTextTakes) {
+  const std::string hundredZeros(100, '0');
+  const std::pair<std::string, std::string> cases[] = {
+      {"72.", "72"},
+      {"-12", "-12"},
+      {"+5.", "5"},
+      {".5", "1/2"},
+      {"-.5", "-1/2"},
+      {"007.50", "15/2"},
+      {"-0", "0"},
+      {"0.000", "0"},
+      {"-4427.410156", "-1106852539/250000"},
+      {"2147483647", "2147483647"},
+      {"-2147483647", "-2147483647"},
+      {"2147483648", "2147483648"},
+      {"-2147483648", "-2147483648"},
+      {"0.2147483648", "2097152/9765625"},
+      {"1.0000000001", "10000000001/10000000000"},
+      {"0.00000000001", "1/100000000000"},
+      {"999999999999999999", "999999999999999999"},
+      {"9999999999999999999", "9999999999999999999"},
+      {"0000000000000000000001", "1"},
+      {"1e9", "1000000000"},
+      {"1.5e2", "150"},
+      {"25E-2", "1/4"},
+      {"1e-400", "1/1" + hundredZeros + hundredZeros + hundredZeros + hundredZeros},
+      {"1e100", "1" + hundredZeros},
+      {"3.5abc", "7/2"},
+      {"1..5", "1"},
+  };
+  for (const auto& [text, fraction] : cases) {
+    const Rational expected = exactly(fraction.c_str());
+    Rational value = 7;
+    ASSERT_TRUE(parseRationalText(text, value)) << text;
+    EXPECT_EQ(value, expected) << text;
+    EXPECT_EQ(value.isSmall(), expected.isSmall()) << text;
+  }
+  for (const char* text : {"", "+", "-", ".", "-.", "--5", "5-", "-x"}) {
+    Rational value;
+    EXPECT_FALSE(parseRationalText(text, value)) << text;
+  }
+}
+
 TEST(Rational, KnowsTheDoublesAroundIt) {
   for (const char* text : {"1/3", "-1/10", "1e101", "-1e101"}) {
     const Rational value = exactly(text);

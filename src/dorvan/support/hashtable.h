@@ -25,11 +25,26 @@ public:
 
   int size() const { return liveCount; }
 
-  /// Stores a value whose key is not present. Slot numbers and pointers to values become invalid.
-  template <class Key>
-  void insert(const Key& key, const V& value) {
-    if (takenCount + 1 > MAX_FILL * slotCount()) rehash(2 * (liveCount + 1));
-    place({value, tagOf(key)});
+  /// Stores the value that `makeValue()` returns, unless the key is present; true when it stored one. One search does
+  /// both, and the value is made after it, so its maker may change what `keys` compares. Slot numbers and pointers to
+  /// values become invalid.
+  template <class Key, class MakeValue>
+  bool insertIfAbsent(const Key& key, MakeValue makeValue) {
+    const std::uint32_t tag = tagOf(key);
+    int slot = homeOf(tag);
+    int vacancy = -1;  // the first released slot on the way, which the entry takes rather than the free one
+    for (; entries[slot].tag != ENTRY_FREE; slot = after(slot)) {
+      if (entries[slot].tag == tag && keys.equal(entries[slot].value, key)) return false;
+      if (vacancy < 0 && entries[slot].tag == ENTRY_RELEASED) vacancy = slot;
+    }
+    const Entry entry{makeValue(), tag};
+    if (takenCount + 1 > MAX_FILL * slotCount()) {
+      rehash(2 * (liveCount + 1));
+      place(entry);
+    } else {
+      placeAt(vacancy >= 0 ? vacancy : slot, entry);
+    }
+    return true;
   }
 
   /// The slot of the entry with this key, or -1.
@@ -99,6 +114,10 @@ private:
   void place(const Entry& entry) {
     int slot = homeOf(entry.tag);
     while (entries[slot].isUsed()) slot = after(slot);
+    placeAt(slot, entry);
+  }
+
+  void placeAt(int slot, const Entry& entry) {
     if (entries[slot].tag == ENTRY_FREE) ++takenCount;
     entries[slot] = entry;
     ++liveCount;

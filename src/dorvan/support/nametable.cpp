@@ -53,21 +53,18 @@ const char* NameTable::nameAtSlot(const SlotKey& key) const {
 
 bool NameTable::addName(SlotKey& key, std::string_view name) {
   assert(name.find('\0') == name.npos);
-  if (contains(name)) return false;
-
-  if (size() == slots.capacity()) slots.setCapacity(static_cast<int>(size() * factor) + 8);
-  Array<char> oldBuffer;  // the new name may be a piece of an old one
-  if (buffer.size() + name.size() >= buffer.capacity()) {
-    const auto room = static_cast<double>(buffer.capacity());
-    const bool mostlyDead = 2.0 * deadBytes > room;
-    oldBuffer =
-        repack(static_cast<std::size_t>(mostlyDead ? room : room * std::max(bufferFactor, 1.0)) + name.size() + 1);
-  }
-
-  const int offset = appendText(name);
-  *slots.newSlot(key) = offset;
-  hashTable.insert(name, key.slotIndex);
-  return true;
+  return hashTable.insertIfAbsent(name, [&] {
+    if (size() == slots.capacity()) slots.setCapacity(static_cast<int>(size() * factor) + 8);
+    Array<char> oldBuffer;  // the new name may be a piece of an old one
+    if (buffer.size() + name.size() >= buffer.capacity()) {
+      const auto room = static_cast<double>(buffer.capacity());
+      const bool mostlyDead = 2.0 * deadBytes > room;
+      oldBuffer =
+          repack(static_cast<std::size_t>(mostlyDead ? room : room * std::max(bufferFactor, 1.0)) + name.size() + 1);
+    }
+    *slots.newSlot(key) = appendText(name);
+    return key.slotIndex;
+  });
 }
 
 bool NameTable::addName(std::string_view name) {

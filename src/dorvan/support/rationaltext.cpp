@@ -50,21 +50,33 @@ bool parseFraction(std::string_view text, mpq_ptr value) {
   return true;
 }
 
-/// The common case, which needs no more than machine integers: few digits, at most a point, and nothing else.
+/// The common case, "-12", "72." or "0.25": a sign, up to 18 digits with at most one point among them, and nothing
+/// else. Such a number is a fraction of two 64-bit integers, so one pass over the text reads it without GMP, and it
+/// comes out small unless numerator or denominator stay at 2^31 or above in lowest terms.
 bool parseShortDecimal(std::string_view text, Rational& value) {
-  const bool negative = takeOneOf(text, "+-") == '-';
-  const std::string_view digits = takeDigits(text);
-  const std::string_view decimals = takeOneOf(text, ".") != 0 ? takeDigits(text) : std::string_view();
-  const std::size_t length = digits.size() + decimals.size();
-  if (!text.empty() || length == 0 || length > std::numeric_limits<std::int64_t>::digits10) return false;
+  const char* next = text.data();
+  const char* const end = next + text.size();
+  const bool negative = next != end && *next == '-';
+  if (next != end && (*next == '-' || *next == '+')) ++next;
 
+  constexpr int MOST_DIGITS = std::numeric_limits<std::int64_t>::digits10;
   std::int64_t numerator = 0;
   std::int64_t denominator = 1;
-  for (const char digit : digits) numerator = 10 * numerator + (digit - '0');
-  for (const char digit : decimals) {
-    numerator = 10 * numerator + (digit - '0');
-    denominator *= 10;
+  int digitCount = 0;
+  bool afterPoint = false;
+  for (; next != end; ++next) {
+    const char c = *next;
+    if (c >= '0' && c <= '9') {
+      if (++digitCount > MOST_DIGITS) return false;
+      numerator = 10 * numerator + (c - '0');
+      if (afterPoint) denominator *= 10;
+    } else if (c == '.' && !afterPoint) {
+      afterPoint = true;
+    } else {
+      return false;
+    }
   }
+  if (digitCount == 0) return false;
   value.setToFraction(negative ? -numerator : numerator, denominator);
   return true;
 }

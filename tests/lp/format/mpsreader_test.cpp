@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <regex>
+#include <vector>
 
 #include "tests/lp/format/problemtext.h"
 
@@ -75,6 +76,43 @@ TYPED_TEST(MpsReader, ReadsSectionsAndRecords) {
     const NamedLp<TypeParam> read(text);
     EXPECT_EQ(read.summary(), summary) << text;
     EXPECT_TRUE(read.ok || read.lp.rowCount() + read.lp.colCount() == 0) << text;
+  }
+}
+
+TEST(MpsReader, KeepsTheBlanksInsideNamesOfFixedColumnsAsUnderscores) {
+  // Every pattern of blanks in a name's eight columns, in letters and again with '!', the character next to the blank.
+  // A name that an earlier one reads as is left out.
+  std::vector<std::pair<std::string, std::string>> names;
+  std::set<std::string> seen;
+  for (int pattern = 1; pattern < 256; ++pattern) {
+    for (const bool withMarks : {false, true}) {
+      std::string written(8, ' ');
+      for (int k = 0; k < 8; ++k) {
+        if ((pattern >> k & 1) != 0) written[k] = static_cast<char>(withMarks && k % 2 == 0 ? '!' : 'A' + k);
+      }
+      std::string read = written.substr(written.find_first_not_of(' '));
+      read.erase(read.find_last_not_of(' ') + 1);
+      std::ranges::replace(read, ' ', '_');
+      if (seen.insert(read).second) names.emplace_back(written, read);
+    }
+  }
+  const auto at = [](std::string line, int column, const std::string& text) {
+    line.resize(std::max(line.size(), column + text.size()), ' ');
+    return line.replace(column, text.size(), text);
+  };
+  std::string rows = " N  COST\n";
+  std::string columns;
+  for (const auto& [name, read] : names) {
+    rows += at(" E", 4, name) + '\n';
+    columns += at(at(at(at(at(" ", 4, name), 14, name), 24, "1"), 39, "COST"), 49, "2.5") + '\n';
+  }
+  NamedLp<double> lp("NAME\nROWS\n" + rows + "COLUMNS\n" + columns + "RHS\nENDATA\n");
+  ASSERT_TRUE(lp.ok) << lp.messages.str();
+  ASSERT_EQ(lp.colNames.size(), std::ssize(names));
+  for (int k = 0; k < lp.colNames.size(); ++k) {
+    EXPECT_EQ(lp.colNames.nameAt(k), names[k].second) << names[k].first;
+    EXPECT_EQ(lp.rowNames.nameAt(k), names[k].second) << names[k].first;
+    EXPECT_EQ(lp.lp.objectiveAt(k), 2.5) << names[k].first;
   }
 }
 

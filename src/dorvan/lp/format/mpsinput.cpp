@@ -1,6 +1,9 @@
 #include "dorvan/lp/format/mpsinput.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <istream>
 
@@ -26,6 +29,49 @@ bool separatorsAreBlank(const char* line) {
 
 bool hasFixedNumber(const char* line) {
   return std::any_of(line + NUMBER_BEGIN, line + NUMBER_END, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Lines in fixed columns are mostly blanks, so they are scanned eight characters at a time: the characters as one
+// word, the first in the lowest byte, xor eight blanks, have a zero byte for each blank and a nonzero one for any
+// other.
+constexpr int WORD = 8;
+constexpr std::uint64_t EIGHT_BLANKS = 0x2020202020202020;
+
+std::uint64_t nonBlankBytes(const char* p) {
+  std::uint64_t word = 0;
+  for (int k = 0; k < WORD; ++k) word |= std::uint64_t{static_cast<unsigned char>(p[k])} << (CHAR_BIT * k);
+  return word ^ EIGHT_BLANKS;
+}
+
+/// Of the eight characters, the offset of the first, or of the last, that is not a blank; `bytes` must not be zero.
+int firstNonBlank(std::uint64_t bytes) { return std::countr_zero(bytes) / CHAR_BIT; }
+int lastNonBlank(std::uint64_t bytes) { return WORD - 1 - std::countl_zero(bytes) / CHAR_BIT; }
+
+/// The high bit of each zero byte, and no other bit: no byte carries into the next.
+std::uint64_t zeroBytes(std::uint64_t bytes) {
+  constexpr std::uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7F;
+  return ~(((bytes & LOW_BITS) + LOW_BITS) | bytes | LOW_BITS);
+}
+
+/// Whether a name of fixed columns, the eight characters from `field`, has a blank between two other characters.
+bool hasInnerBlank(const char* field) {
+  const std::uint64_t bytes = nonBlankBytes(field);
+  if (bytes == 0) return false;
+  const int first = firstNonBlank(bytes);
+  const int last = lastNonBlank(bytes);
+  if (first == last) return false;
+  const std::uint64_t inside =
+      (~std::uint64_t{0} << (CHAR_BIT * (first + 1))) & (~std::uint64_t{0} >> (CHAR_BIT * (WORD - last)));
+  return (zeroBytes(bytes) & inside) != 0;
+}
+
+/// The first character from `next` on that is not a blank, or `end`.
+const char* skipBlanks(const char* next, const char* end) {
+  for (; end - next >= WORD; next += WORD) {
+    if (const std::uint64_t bytes = nonBlankBytes(next)) return next + firstNonBlank(bytes);
+  }
+  while (next < end && *next == ' ') ++next;
+  return next;
 }
 
 }  // namespace
@@ -94,7 +140,10 @@ void MPSInput::applyFixedColumns() {
   if (!separatorsAreBlank(line)) {
     freeFormat = true;
   } else if (isShort ? !inRecordSection : hasFixedNumber(line)) {
-    for (const int column : NAME_COLUMNS) replaceInnerBlanks(line, column, column + NAME_WIDTH);
+    // The column after each name is a blank separator, so the name's eight columns tell whether it needs repair.
+    for (const int column : NAME_COLUMNS) {
+      if (hasInnerBlank(line + column)) replaceInnerBlanks(line, column, column + NAME_WIDTH);
+    }
   } else if (!isShort && inRecordSection) {
     freeFormat = true;
   }
@@ -108,7 +157,7 @@ void MPSInput::splitFields() {
 
   const int lastField = isDataLine ? 5 : 1;
   for (int k = isDataLine ? 1 : 0; k <= lastField; ++k) {
-    while (next < end && *next == ' ') ++next;
+    next = skipBlanks(next, end);
     if (next == end || (k > 1 && *next == '$')) return;
     const char* const word = next;
     while (*next != ' ') ++next;

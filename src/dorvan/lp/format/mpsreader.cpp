@@ -40,6 +40,26 @@ bool enterNextSection(MPSInput& in) {
   }
 }
 
+/// Finds names for records that mostly come in the order of the rows or columns, each once or twice, as right-hand
+/// sides and bounds do: the last position found and the one after it are tried before the hash table, whose search in
+/// a large table costs a few cache misses.
+class OrderedLookup {
+public:
+  explicit OrderedLookup(const NameTable& names) : names(names) {}
+
+  /// The position of the name, or -1.
+  int positionOf(std::string_view name) {
+    for (const int k : {last, last + 1}) {
+      if (k >= 0 && k < names.size() && name == std::string_view(names.nameAt(k))) return last = k;
+    }
+    return last = names.positionOf(name);
+  }
+
+private:
+  const NameTable& names;
+  int last = -1;
+};
+
 /// Parses the file into plain arrays, from which the LP is built at its exact size once the whole file has proved
 /// sound. A function that returns bool returns false for a syntax error in the current line.
 template <class R>
@@ -71,7 +91,7 @@ public:
       SVectorBase<R> vector(column.entryCount, next);
       vector.setSize(column.entryCount);
       next += column.entryCount;
-      set.append(std::move(column.lower), vector, std::move(column.upper), std::move(column.objective));
+      set.append(std::move(column.lower), vector, std::move(column).upperBound(), std::move(column.objective));
     }
   }
 
@@ -82,12 +102,20 @@ private:
     int lastEntry = -1;  ///< where in `entries` the row last received one
   };
 
+  /// The upper bound is only written when a record gives it: most columns of a large file get theirs from the BOUNDS
+  /// section, and an infinite Rational in each of them until then would cost a multiprecision number apiece.
   struct Column {
     R lower{};
-    R upper{};
+    R upper{};  ///< when hasUpperRecord
     R objective{};
     int entryCount = 0;
     bool hasUpperRecord = false;
+    bool isBinaryByDefault = false;  ///< marked integer, so 1 is its upper bound unless a record says otherwise
+
+    R upperBound() && {
+      if (hasUpperRecord) return std::move(upper);
+      return R(isBinaryByDefault ? 1.0 : infinity);
+    }
   };
 
   /// Reads on to the line that should open the next section.
@@ -176,7 +204,7 @@ private:
     if (!colNames.addName(name)) return false;
     setName = name;
     if (in.inIntegerBlock) markInteger(static_cast<int>(columns.size()));
-    columns.push_back({.upper = R(in.inIntegerBlock ? 1.0 : infinity)});
+    columns.push_back({.isBinaryByDefault = in.inIntegerBlock});
     return true;
   }
 
@@ -283,7 +311,7 @@ private:
     if (!in.hasField(3)) return false;
     if (!isFirstSet(in.field(2))) return true;
 
-    const int j = colNames.positionOf(in.field(3));
+    const int j = boundColumns.positionOf(in.field(3));
     if (j < 0) {
       in.warnIgnoredEntry("column", in.field(3), "bound", setName);
       return true;
@@ -310,7 +338,7 @@ private:
 
     const bool isIntegerBound = type.starts_with("LI") || type.starts_with("UI");
     if (isIntegerBound || type[0] == 'B') markInteger(j);
-    if (isIntegerBound && !column.hasUpperRecord) column.upper = infinity;  // in place of a marked column's 1
+    if (isIntegerBound) column.isBinaryByDefault = false;
 
     const bool isFixed = type.starts_with("FX");
     switch (type[0]) {
@@ -342,9 +370,10 @@ private:
     return name == setName;
   }
 
-  /// The row named in field k, or -1 after a warning.
+  /// The row named in field k, or -1 after a warning. Only the entries of the columns name the rows out of order.
   int findRow(int k, std::string_view recordKind) {
-    const int i = rowNames.positionOf(in.field(k));
+    const int i =
+        in.section == SECTION_COLUMNS ? rowNames.positionOf(in.field(k)) : orderedRows.positionOf(in.field(k));
     if (i < 0) in.warnIgnoredEntry(recordKind, in.field(1), "row", in.field(k));
     return i;
   }
@@ -366,6 +395,8 @@ private:
   MPSInput in;
   NameTable& rowNames;
   NameTable& colNames;
+  OrderedLookup orderedRows{rowNames};
+  OrderedLookup boundColumns{colNames};
   DIdxSet* intVars;
   const DvnOut* out;
 

@@ -54,6 +54,17 @@ bool parseNumber(std::string_view text, Rational& value) {
   return !isForeignExponent(rest) && parseRationalText(text, value);
 }
 
+/// Whether a value read lies far inside the range of doubles, as a small Rational always does; then it needs neither
+/// the test for overflow nor the clamp to infinity, which would cost more than reading it.
+template <class R>
+bool isWellInsideDoubles(const R& value) {
+  if constexpr (isExact<R>) {
+    return value.isSmall();
+  } else {
+    return false;
+  }
+}
+
 bool isInfinityWord(std::string_view word) {
   constexpr std::string_view FULL = "infinity";
   return (word.size() == 3 || word.size() == FULL.size()) && startsWithWord(word, FULL.substr(0, word.size()));
@@ -67,7 +78,7 @@ bool startsWithWord(std::string_view text, std::string_view word) {
 
 template <class R>
 bool parseCoefficient(std::string_view text, R& value) {
-  return parseNumber(text, value) && fitsDouble(value);
+  return parseNumber(text, value) && (isWellInsideDoubles(value) || fitsDouble(value));
 }
 
 template <class R>
@@ -77,6 +88,7 @@ bool parseLimit(std::string_view text, R& value) {
     return true;
   }
   if (!parseNumber(text, value)) return false;
+  if (isWellInsideDoubles(value)) return true;
   value = clampedToInfinity(std::move(value));
   // Written as "1e100", infinity is exactly 10^100, a little less than the double `infinity`. A limit that reads as
   // infinite in doubles must be infinite in rationals too, or the two readings are different problems.
