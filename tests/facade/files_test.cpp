@@ -137,6 +137,36 @@ TEST_F(Files, TheBasisOfAnLpHeldApartGetsDefaultNamesThatReadBackAsTheirOwnColum
   }
 }
 
+// A problem read from a file may keep no rows while it is held apart: they must be there for every use, whichever
+// way the solve went, and in a copy of the facade as well.
+TEST_F(Files, AProblemReadFromAFileHasItsRowsForEveryUseAfterBeingHeldApart) {
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    SCOPED_TRACE(seed);
+    const std::string path = folder.path("read.mps");
+    ASSERT_TRUE(inOtherUnits(randomLp(seed), seed).writeToFile(path.c_str()));
+    DvnLPBase<double> lp;
+    ASSERT_TRUE(lp.readFromFile(path.c_str()));
+    const char* settings = seed % 2 == 0 ? "" : "bool:persistentscaling=false";
+
+    TestFacade solved(settings);
+    ASSERT_TRUE(solved.readProblemFile(path.c_str()));
+    solved.solveProblem();
+    EXPECT_TRUE(provesItsAnswer(solved, lp));
+    EXPECT_TRUE(holdsProblem(solved, lp));
+
+    TestFacade interrupted(settings);
+    ASSERT_TRUE(interrupted.readProblemFile(path.c_str()));
+    interrupted.interruptSolve();
+    const Dorvan copy(interrupted);
+    EXPECT_TRUE(holdsProblem(copy, lp));
+    EXPECT_TRUE(holdsProblem(interrupted, lp));
+    interrupted.interruptSolve();
+    EXPECT_EQ(interrupted.solveProblem(), solved.statusCode());
+    EXPECT_TRUE(provesItsAnswer(interrupted, lp));
+    EXPECT_EQ(interrupted.iterationTotal(), solved.iterationTotal());
+  }
+}
+
 TEST_F(Files, AFileThatCannotBeWrittenIsAFailure) {
   TestFacade facade(smallLp(), "int:syncmode=1");
   for (const std::string& path : {folder.path("no/such.lp"), std::string("/dev/full")}) {

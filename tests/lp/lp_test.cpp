@@ -127,6 +127,73 @@ TEST(Lp, MovesWithoutCopyingTheMatrix) {
   EXPECT_EQ(lp.nonzeroCount(), target.nonzeroCount());
 }
 
+/// Ids, layout and the order of entries all decide pivots, so rows that come back must come back to the last bit.
+void expectSameRows(const DvnLPBase<double>& lp, const DvnLPBase<double>& original) {
+  ASSERT_EQ(lp.rowCount(), original.rowCount());
+  EXPECT_TRUE(lp.rowSet().sameLayout(original.rowSet()));
+  for (int i = 0; i < lp.rowCount(); ++i) {
+    EXPECT_EQ(lp.rowId(i), original.rowId(i));
+    EXPECT_EQ(lp.lhsAt(i), original.lhsAt(i));
+    EXPECT_EQ(lp.rhsAt(i), original.rhsAt(i));
+    EXPECT_EQ(lp.maxRowObjectiveAt(i), original.maxRowObjectiveAt(i));
+    EXPECT_EQ(lp.rowSet().scaleExponents[i], original.rowSet().scaleExponents[i]);
+  }
+}
+
+TEST(Lp, SetsRowsAsideOnlyWhereItCanBuildThemAgainAsTheyWere) {
+  // The first row is empty, which gives it a stretch of its own at the front of the pool as the file is read.
+  constexpr const char* mps =
+      "NAME t\nROWS\n N obj\n L empty\n E a\n G b\n L c\nCOLUMNS\n"
+      "    x  obj 1  a 3\n    x  c -0.\n    y  b 0.25  c 1e3\n    z  a -7  b 2\n    z  c 5\n"
+      "RHS\n    rhs  a 1  b 2\n    rhs  c 9\nRANGES\n    rng  c 4\nBOUNDS\n UP bnd  x 4\nENDATA\n";
+  const auto read = [&] {
+    DvnLPBase<double> lp;
+    std::istringstream in(mps);
+    EXPECT_TRUE(lp.readMPSFormat(in));
+    return lp;
+  };
+  const auto scaled = [&] {
+    DvnLPBase<double> lp = read();
+    DvnEquiliSC scaler;
+    scaler.scaleProblem(lp);
+    return lp;
+  };
+  const auto withElement = [&] {
+    DvnLPBase<double> lp = read();
+    lp.setElementAt(2, 0, 2.0);  // joins the end of row b, after later columns
+    return lp;
+  };
+  const struct {
+    const char* name;
+    DvnLPBase<double> lp;
+    bool setAside;
+  } cases[] = {{"read", read(), true},
+               {"scaled", scaled(), true},
+               {"changed", withElement(), false},
+               {"built", smallLp(), false}};
+
+  for (const auto& [name, lp, setAside] : cases) {
+    SCOPED_TRACE(name);
+    DvnLPBase<double> kept(lp);
+    EXPECT_EQ(kept.setRowsAside(), setAside);
+    EXPECT_EQ(kept.rowsSetAside(), setAside);
+    if (setAside) {
+      EXPECT_EQ(kept.rowCount(), 0);
+    }
+    // Rows come back in any room, as when a solver gives up its own: a smaller one, and a larger one in use.
+    DvnLPBase<double> copy(kept);
+    copy.restoreRows(LPRowSetBase<double>(cases[3].lp.rowSet()));
+    LPRowSetBase<double> room(50, 500);
+    room.append(0, onesAt({9, 2, 4}), 1, 0);
+    kept.restoreRows(std::move(room));
+    for (const DvnLPBase<double>* restored : {&kept, &copy}) {
+      EXPECT_FALSE(restored->rowsSetAside());
+      expectSameRows(*restored, lp);
+      EXPECT_TRUE(restored->colSet().sameLayout(lp.colSet()));
+    }
+  }
+}
+
 TEST(Lp, KeepsRationalValuesExact) {
   const Rational third = Rational(1) / 3;
   Rational tiny;

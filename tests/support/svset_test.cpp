@@ -190,6 +190,30 @@ TEST(SVSet, CopiesKeepMembersThatUseNoPool) {
   EXPECT_EQ(SVSetBase<Rational>(set).memberCount(), 1);
 }
 
+TEST(SVSet, SameLayoutMeansWhatACopyKeepsToTheBit) {
+  const auto make = [](double value, int secondCapacity) {
+    SVSetBase<double> set;
+    set.newVector(2).appendEntry(3, value);
+    set.newVector(secondCapacity).appendEntry(0, 1.0);
+    set.newVector(1);
+    return set;
+  };
+  const SVSetBase<double> set = make(0.0, 2);
+  EXPECT_TRUE(set.sameLayout(SVSetBase<double>(set)));
+  EXPECT_FALSE(set.sameLayout(make(-0.0, 2)));  // a value by its bits
+  EXPECT_FALSE(set.sameLayout(make(0.0, 3)));   // a capacity, and with it the pool's length
+
+  SVSetBase<double> reordered = set;
+  reordered.growVector(reordered.memberAt(0), 3);  // the same members in another pool order
+  EXPECT_FALSE(set.sameLayout(reordered));
+  SVSetBase<double> renumbered = set;
+  renumbered.removeAt(2);
+  renumbered.newVector(1);  // the same slot again, but freed once
+  EXPECT_TRUE(set.sameLayout(renumbered));
+  renumbered.removeAt(0);
+  EXPECT_FALSE(set.sameLayout(renumbered));
+}
+
 TEST(SVSet, EmptyingShrinksOnlyAFarTooLargePool) {
   const struct {
     int capacity, expectedNonzeros, left;

@@ -398,8 +398,18 @@ private:
   // works on a presolved, scaled or otherwise transformed problem, the real LP is held apart in `heldProblem`, and the
   // basis is in `storedRowStatus` and `storedColStatus`. Hold no reference to the real LP across a solve attempt.
 
-  DvnLPBase<double>& realProblem() { return heldProblem ? *heldProblem : mainSolver; }
-  const DvnLPBase<double>& realProblem() const { return heldProblem ? std::as_const(*heldProblem) : mainSolver; }
+  //
+  // The held LP keeps its columns alone where its rows can be built from them again, and it builds them as soon as
+  // anyone looks at it; that is why even the const form may do so.
+
+  DvnLPBase<double>& realProblem() { return heldProblem ? withRows(*heldProblem) : mainSolver; }
+  const DvnLPBase<double>& realProblem() const {
+    return heldProblem ? std::as_const(withRows(*heldProblem)) : mainSolver;
+  }
+  static DvnLPBase<double>& withRows(DvnLPBase<double>& lp) {
+    lp.restoreRows();
+    return lp;
+  }
   bool realProblemLoaded() const { return heldProblem == nullptr; }
   bool realProblemScaled() const { return realProblem().scaledFlag; }
   bool solverHasBasis() const { return mainSolver.basis().status != BasisStatus::NO_PROBLEM; }

@@ -151,10 +151,8 @@ void Dorvan::undoPresolving(StoredSolution<double>& solution, bool optimal) {
   basisStored = false;
   activeSimplifier->unsimply(solution.primalValues, solution.dualValues, solution.slackValues, solution.reducedCosts,
                              storedRowStatus.data(), storedColStatus.data(), optimal);
-  solution.primalValues = activeSimplifier->postsolvedPrimal();
-  solution.slackValues = activeSimplifier->postsolvedSlacks();
-  solution.dualValues = activeSimplifier->postsolvedDual();
-  solution.reducedCosts = activeSimplifier->postsolvedRedCosts();
+  activeSimplifier->takePostsolvedValues(solution.primalValues, solution.dualValues, solution.slackValues,
+                                         solution.reducedCosts);
   storedRowStatus.resize(solution.dualValues.dimension());
   storedColStatus.resize(solution.primalValues.dimension());
   activeSimplifier->postsolvedBasis(storedRowStatus.data(), storedColStatus.data());

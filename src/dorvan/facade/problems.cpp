@@ -22,11 +22,18 @@ void Dorvan::holdRealProblemApart() {
   assert(realProblemLoaded());
   if (basisStored) exportSolverBasis();
   heldProblem = std::make_unique<DvnLPBase<double>>(mainSolver);
+  // The solver is about to need the most memory of the whole solve, and nobody reads these rows before it is done.
+  heldProblem->setRowsAside();
 }
 
 void Dorvan::reloadRealProblem(bool slackBasis) {
   assert(!realProblemLoaded());
   const auto lp = std::move(heldProblem);
+  // The solver is about to give up its own rows, and their room is what the rows to be built again need.
+  if (lp->rowsSetAside()) {
+    lp->restoreRows(std::move(mainSolver.mutableRowSet()));
+    mainSolver.makeEmpty();
+  }
   mainSolver.loadProblem(std::move(*lp), slackBasis);
 }
 

@@ -45,18 +45,23 @@ void reserveForNewVectors(const LPVectorSet<R>& own, LPVectorSet<R>& other, int 
     if (arriving[i] > 0) other.growVector(other.memberAt(i), other.capacityToAdd(i, arriving[i]));
 }
 
-/// Enters the vectors of `own` from `first` on in `other`, after scaling them if a scaler is given.
+/// Enters the entries of the vectors of `own` from `first` on in `other`, whose members they name.
 template <class R>
-void link(LPVectorSet<R>& own, LPVectorSet<R>& other, int first, const DvnScaler* scaler, bool lastFirst) {
-  other.extendTo(dimensionSpanned(own, first));
-  if (scaler != nullptr) scaleNewVectors(own, other, first, *scaler);
-
+void enterEntries(const LPVectorSet<R>& own, LPVectorSet<R>& other, int first, bool lastFirst) {
   const int count = own.memberCount() - first;
   if (count > 1) reserveForNewVectors(own, other, first);
   for (int step = 0; step < count; ++step) {
     const int k = first + (lastFirst ? count - 1 - step : step);
     for (const Nonzero<R>& entry : own.memberAt(k)) other.appendEntry(entry.index, k, entry.value);
   }
+}
+
+/// Enters the vectors of `own` from `first` on in `other`, after scaling them if a scaler is given.
+template <class R>
+void link(LPVectorSet<R>& own, LPVectorSet<R>& other, int first, const DvnScaler* scaler, bool lastFirst) {
+  other.extendTo(dimensionSpanned(own, first));
+  if (scaler != nullptr) scaleNewVectors(own, other, first, *scaler);
+  enterEntries(own, other, first, lastFirst);
 }
 
 }  // namespace
@@ -146,19 +151,59 @@ void DvnLPBase<R>::appendColsWithIds(LPColId idsOut[], const LPColSetBase<R>& co
   for (int j = first; j < colCount(); ++j) idsOut[j - first] = colId(j);
 }
 
-#define DORVAN_INSTANTIATE_APPEND(R)                                                                         \
-  template void DvnLPBase<R>::insertRows(int, bool);                                                         \
-  template void DvnLPBase<R>::insertCols(int, bool, Order);                                                  \
-  template void DvnLPBase<R>::appendRow(const LPRowRecord<R>&, bool);                                        \
-  template void DvnLPBase<R>::appendRowFromParts(const R&, const SVectorBase<R>&, const R&, bool);           \
-  template void DvnLPBase<R>::appendRows(const LPRowSetBase<R>&, bool);                                      \
-  template void DvnLPBase<R>::appendRowWithId(LPRowId&, const LPRowRecord<R>&, bool);                        \
-  template void DvnLPBase<R>::appendRowsWithIds(LPRowId[], const LPRowSetBase<R>&, bool);                    \
-  template void DvnLPBase<R>::appendCol(const LPColRecord<R>&, bool);                                        \
-  template void DvnLPBase<R>::appendColFromParts(const R&, const R&, const SVectorBase<R>&, const R&, bool); \
-  template void DvnLPBase<R>::appendCols(const LPColSetBase<R>&, bool);                                      \
-  template void DvnLPBase<R>::appendColWithId(LPColId&, const LPColRecord<R>&, bool);                        \
-  template void DvnLPBase<R>::appendColsWithIds(LPColId[], const LPColSetBase<R>&, bool);
+// Rows set aside
+
+template <class R>
+void DvnLPBase<R>::buildRowsFromColumns(LPRowSetBase<R>& rows, const VectorBase<R>& lower, const VectorBase<R>& upper,
+                                        const VectorBase<R>& objectives, const PodArray<int>& exponents) const {
+  // The steps of the file readers: the rows join empty, then the columns enter their entries in ascending order. An
+  // emptied set lays them out as a new one does, because it has no waste to compact.
+  int nonzeros = 0;
+  for (int j = 0; j < colCount(); ++j) nonzeros += cols_.memberAt(j).size();
+  rows.makeEmpty(nonzeros + 1);
+  rows.reserve(lower.dimension());
+  for (int i = 0; i < lower.dimension(); ++i)
+    rows.append(lower[i], SVectorBase<R>(), upper[i], objectives[i], exponents[i]);
+  enterEntries(cols_, rows, 0, /*lastFirst=*/false);
+}
+
+template <class R>
+bool DvnLPBase<R>::setRowsAside() {
+  if (rowsAside_) return true;
+  LPRowSetBase<R> rebuilt;
+  buildRowsFromColumns(rebuilt, rows_.lowerLimits, rows_.upperLimits, rows_.objectives, rows_.scaleExponents);
+  if (!rebuilt.sameLayout(rows_)) return false;
+  rowsAside_.emplace(std::move(rows_.lowerLimits), std::move(rows_.upperLimits), std::move(rows_.objectives),
+                     std::move(rows_.scaleExponents));
+  rows_ = LPRowSetBase<R>();
+  return true;
+}
+
+template <class R>
+void DvnLPBase<R>::restoreRows(LPRowSetBase<R> room) {
+  if (!rowsAside_) return;
+  buildRowsFromColumns(room, rowsAside_->lower, rowsAside_->upper, rowsAside_->objectives, rowsAside_->exponents);
+  rows_ = std::move(room);
+  rowsAside_.reset();
+}
+
+#define DORVAN_INSTANTIATE_APPEND(R)                                                                             \
+  template void DvnLPBase<R>::insertRows(int, bool);                                                             \
+  template void DvnLPBase<R>::insertCols(int, bool, Order);                                                      \
+  template void DvnLPBase<R>::appendRow(const LPRowRecord<R>&, bool);                                            \
+  template void DvnLPBase<R>::appendRowFromParts(const R&, const SVectorBase<R>&, const R&, bool);               \
+  template void DvnLPBase<R>::appendRows(const LPRowSetBase<R>&, bool);                                          \
+  template void DvnLPBase<R>::appendRowWithId(LPRowId&, const LPRowRecord<R>&, bool);                            \
+  template void DvnLPBase<R>::appendRowsWithIds(LPRowId[], const LPRowSetBase<R>&, bool);                        \
+  template void DvnLPBase<R>::appendCol(const LPColRecord<R>&, bool);                                            \
+  template void DvnLPBase<R>::appendColFromParts(const R&, const R&, const SVectorBase<R>&, const R&, bool);     \
+  template void DvnLPBase<R>::appendCols(const LPColSetBase<R>&, bool);                                          \
+  template void DvnLPBase<R>::appendColWithId(LPColId&, const LPColRecord<R>&, bool);                            \
+  template void DvnLPBase<R>::appendColsWithIds(LPColId[], const LPColSetBase<R>&, bool);                        \
+  template void DvnLPBase<R>::buildRowsFromColumns(LPRowSetBase<R>&, const VectorBase<R>&, const VectorBase<R>&, \
+                                                   const VectorBase<R>&, const PodArray<int>&) const;            \
+  template bool DvnLPBase<R>::setRowsAside();                                                                    \
+  template void DvnLPBase<R>::restoreRows(LPRowSetBase<R>);
 
 DORVAN_INSTANTIATE_APPEND(double)
 DORVAN_INSTANTIATE_APPEND(Rational)

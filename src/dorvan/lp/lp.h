@@ -3,6 +3,7 @@
 #include <gmp.h>
 
 #include <iosfwd>
+#include <optional>
 
 #include "dorvan/lp/id.h"
 #include "dorvan/lp/lpsets.h"
@@ -301,6 +302,17 @@ public:
                                 int* nPrimalRows = nullptr, int* nPrimalCols = nullptr, int* nDualRows = nullptr,
                                 int* nDualCols = nullptr) const;
 
+  // Rows set aside. Reading a file builds the row copy of the matrix from the columns, so such rows can be built again
+  // whenever they are wanted, and an LP that is only kept meanwhile needs its columns alone.
+
+  /// Frees the row vectors if restoreRows() will build them again as they are now, with their ids, their layout and
+  /// their entries, and tells whether it did. Until then the LP may only be copied, moved, emptied or destroyed.
+  bool setRowsAside();
+  bool rowsSetAside() const { return rowsAside_.has_value(); }
+  /// Builds the rows set aside as reading made them, in the room of `room`, whose members are dropped; does nothing
+  /// when none are set aside.
+  void restoreRows(LPRowSetBase<R> room = LPRowSetBase<R>());
+
   // Files. A reader replaces the LP, fills the name tables in index order, lists the integer columns in `intVars`
   // and returns whether the input was sound. Each of the three may be null.
 
@@ -347,8 +359,21 @@ private:
   void insertRows(int first, bool scale);
   void insertCols(int first, bool scale, Order order = Order::ASCENDING);
 
+  /// What the rows keep while their vectors are set aside.
+  struct RowValues {
+    DVectorBase<R> lower;
+    DVectorBase<R> upper;
+    DVectorBase<R> objectives;
+    PodArray<int> exponents;
+  };
+  /// Makes `rows` the rows with these values, into which the columns enter their entries in ascending order, as
+  /// reading does. Their layout does not depend on the room that `rows` had.
+  void buildRowsFromColumns(LPRowSetBase<R>& rows, const VectorBase<R>& lower, const VectorBase<R>& upper,
+                            const VectorBase<R>& objectives, const PodArray<int>& exponents) const;
+
   LPRowSetBase<R> rows_;
   LPColSetBase<R> cols_;
+  std::optional<RowValues> rowsAside_;
   ObjSense sense_ = SENSE_MAX;
   R objOffset_ = R(0);
 };

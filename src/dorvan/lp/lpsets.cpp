@@ -74,8 +74,8 @@ void LPVectorSet<R>::removeMarked(int perm[]) {
 }
 
 template <class R>
-void LPVectorSet<R>::makeEmpty() {
-  this->removeAll(0);
+void LPVectorSet<R>::makeEmpty(int minNewSize) {
+  this->removeAll(minNewSize);
   fitValuesToMembers();
 }
 

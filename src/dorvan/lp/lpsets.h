@@ -68,7 +68,8 @@ public:
   void removeAt(int k);
   /// Removes the members with a negative entry in `perm`. The others keep their order and get their new index there.
   void removeMarked(int perm[]);
-  void makeEmpty();
+  /// Keeps the pool if it is not far larger than the `minNewSize` nonzeros expected next.
+  void makeEmpty(int minNewSize = 0);
 
   /// The capacity with which member k can take `count` more entries: its own if that is enough.
   int capacityToAdd(int k, int count) const {

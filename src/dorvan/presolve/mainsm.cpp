@@ -86,7 +86,8 @@ void DvnMainSM::forgetLastRun() {
 
 void DvnMainSM::prepareSolution(const LP& lp) {
   solution = {};
-  solution.resize(lp.rowCount(), lp.colCount());
+  originalRowCount = lp.rowCount();
+  originalColCount = lp.colCount();
   setToIdentity(rowIndexMap, lp.rowCount());
   setToIdentity(colIndexMap, lp.colCount());
 }

@@ -46,6 +46,8 @@ public:
   Outcome outcome() const override { return lastOutcome; }
   bool isPostsolved() const override { return postsolveDone; }
 
+  void takePostsolvedValues(DVectorBase<double>& x, DVectorBase<double>& y, DVectorBase<double>& s,
+                            DVectorBase<double>& r) override;
   const VectorBase<double>& postsolvedPrimal() const override { return solution.x; }
   const VectorBase<double>& postsolvedDual() const override { return solution.y; }
   const VectorBase<double>& postsolvedSlacks() const override { return solution.s; }
@@ -194,7 +196,10 @@ private:
   void removeRows(LP& lp, std::span<const int> removed);
   void removeCols(LP& lp, std::span<const int> removed);
 
+  /// Takes the size of the LP that was handed in only when `unsimply` runs: it would sit unused through the solve.
   PostsolveSolution solution;
+  int originalRowCount = 0;  ///< with the columns appended for row objectives
+  int originalColCount = 0;
   Array<int> colIndexMap;  ///< the original index of each column of the reduced LP
   Array<int> rowIndexMap;
   PostsolveHistory history;

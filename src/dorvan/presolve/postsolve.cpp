@@ -1,6 +1,7 @@
 // The postsolve driver.
 
 #include <algorithm>
+#include <utility>
 
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/support/exceptions.h"
@@ -40,11 +41,12 @@ void DvnMainSM::unsimply(const VectorBase<double>& x, const VectorBase<double>& 
   // The steps are used up, so a second call could only return the reduced solution as if it were the original one.
   if (postsolveDone) throw DvnStatusException("XMAISM33 Cannot call unsimply() twice after one simplify().");
   // Longer vectors than the original LP's would be copied past the ends of the arrays.
-  if (x.dimension() > solution.x.dimension() || y.dimension() > solution.y.dimension() ||
-      r.dimension() != x.dimension() || s.dimension() != y.dimension())
+  if (x.dimension() > originalColCount || y.dimension() > originalRowCount || r.dimension() != x.dimension() ||
+      s.dimension() != y.dimension())
     throw DvnInterfaceException("XMAISM34 The vectors given to unsimply() do not fit the presolved LP.");
   log(messageOut, DvnOut::NORMAL, " --- unsimplifying solution and basis\n");
 
+  solution.resize(originalRowCount, originalColCount);
   for (int j = 0; j < x.dimension(); ++j) {
     solution.x[j] = zeroIfTiny(x[j]);
     solution.r[j] = zeroIfTiny(r[j]);
@@ -65,6 +67,14 @@ void DvnMainSM::unsimply(const VectorBase<double>& x, const VectorBase<double>& 
   solution.resize(solution.y.dimension(), solution.x.dimension() - addedColumnCount);
   colIndexMap.resize(solution.x.dimension());
   postsolveDone = true;
+}
+
+void DvnMainSM::takePostsolvedValues(DVectorBase<double>& x, DVectorBase<double>& y, DVectorBase<double>& s,
+                                     DVectorBase<double>& r) {
+  x = std::exchange(solution.x, {});
+  y = std::exchange(solution.y, {});
+  s = std::exchange(solution.s, {});
+  r = std::exchange(solution.r, {});
 }
 
 void DvnMainSM::postsolvedBasis(VarStatus rows[], VarStatus cols[]) const {

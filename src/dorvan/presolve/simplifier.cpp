@@ -29,6 +29,14 @@ DvnSimplifier::~DvnSimplifier() = default;
 
 double DvnSimplifier::timeSpent() const { return timer->elapsed(); }
 
+void DvnSimplifier::takePostsolvedValues(DVectorBase<double>& x, DVectorBase<double>& y, DVectorBase<double>& s,
+                                         DVectorBase<double>& r) {
+  x = postsolvedPrimal();
+  y = postsolvedDual();
+  s = postsolvedSlacks();
+  r = postsolvedRedCosts();
+}
+
 DvnSimplifier::Counts& DvnSimplifier::Counts::operator+=(const Counts& other) {
   removedRows += other.removedRows;
   removedCols += other.removedCols;

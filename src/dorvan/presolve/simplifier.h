@@ -66,6 +66,10 @@ public:
   virtual VarStatus postsolvedColStatus(int j) const = 0;
   /// Fills two arrays that have room for the rows and the columns of the original LP.
   virtual void postsolvedBasis(VarStatus rows[], VarStatus cols[]) const = 0;
+  /// Gives the primal values, duals, row activities and reduced costs to the four vectors, which lose what they held.
+  /// Those getters may give empty vectors afterwards, so that a caller who keeps the solution holds its only copy.
+  virtual void takePostsolvedValues(DVectorBase<double>& x, DVectorBase<double>& y, DVectorBase<double>& s,
+                                    DVectorBase<double>& r);
 
   /// The constant that presolving moved out of the objective, in the LP's own sense.
   virtual double objectiveOffset() const { return accumulatedOffset; }

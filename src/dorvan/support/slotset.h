@@ -108,6 +108,13 @@ public:
     count_ = kept;
   }
 
+  /// Whether both sets give every key the same position and would hand out the same slots next.
+  bool sameKeys(const SlotSet& other) const {
+    return count_ == other.count_ && slotsUsed_ == other.slotsUsed_ && freeChain_ == other.freeChain_ &&
+           std::equal(keys_.begin(), keys_.begin() + count_, other.keys_.begin()) &&
+           std::equal(links_.begin(), links_.begin() + slotsUsed_, other.links_.begin());
+  }
+
   /// Keeps the capacity.
   void clear() {
     count_ = 0;

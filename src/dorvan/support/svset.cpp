@@ -1,6 +1,8 @@
 #include "dorvan/support/svset.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -16,6 +18,10 @@ constexpr int RETAINED_CAPACITY = 10'000;
 constexpr int UPDATES_BETWEEN_RECOUNTS = 1'000'000;
 
 int positiveOr(int value, int fallback) { return value > 0 ? value : fallback; }
+
+/// Values compare by their bits, so that -0.0 differs from 0.0 and a NaN equals itself.
+bool sameValue(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+bool sameValue(const Rational& a, const Rational& b) { return a == b; }
 
 template <class R>
 int trimmedCapacity(const SVectorBase<R>& member) {
@@ -64,6 +70,28 @@ SVSetBase<R>& SVSetBase<R>::operator=(SVSetBase&& source) noexcept {
   std::swap(unusedEstimate_, source.unusedEstimate_);
   std::swap(unusedUpdates_, source.unusedUpdates_);
   return *this;
+}
+
+template <class R>
+bool SVSetBase<R>::sameLayout(const SVSetBase& other) const {
+  if (usedPoolLength() != other.usedPoolLength() || leadingGap() != other.leadingGap() ||
+      !slots_.sameKeys(other.slots_))
+    return false;
+  const auto sameEntry = [](const Nonzero<R>& a, const Nonzero<R>& b) {
+    return a.index == b.index && sameValue(a.value, b.value);
+  };
+  // Equal keys make equal slots, so the two walks in pool order meet the same member at each step.
+  int slot = first_;
+  int otherSlot = other.first_;
+  for (; slot != NO_SLOT && slot == otherSlot; slot = slots_.elementInSlot(slot).next) {
+    const MemberVector& member = slots_.elementInSlot(slot);
+    const MemberVector& otherMember = other.slots_.elementInSlot(slot);
+    if (member.capacity() != otherMember.capacity() || member.size() != otherMember.size() ||
+        !std::equal(member.begin(), member.end(), otherMember.begin(), sameEntry))
+      return false;
+    otherSlot = otherMember.next;
+  }
+  return slot == otherSlot;
 }
 
 template <class R>

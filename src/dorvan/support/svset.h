@@ -63,6 +63,9 @@ public:
   int usedPoolLength() const { return pool_.size(); }
   int poolCapacity() const { return pool_.capacity(); }
   int maxVectors() const { return slots_.capacity(); }
+  /// Whether the two sets hold the same members under the same keys, laid out alike in their pools, with the same
+  /// entries in the same order, bit for bit: all that a copy keeps and that results can depend on.
+  bool sameLayout(const SVSetBase& other) const;
   double slotGrowth() const { return slotGrowth_; }
 
   /// Appends an empty member with room for `capacity` entries.
