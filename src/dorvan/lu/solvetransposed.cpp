@@ -86,6 +86,20 @@ void substituteChecked(double& x, double* b, int col, double reciprocal, Line<do
   check(valueUsed, value);
 }
 
+/// The dense end of a pass through L that keeps a cover: it walks every position from `position` down to the first and
+/// lists each row that is nonzero when the walk reaches it, which is its final value. Returns the count of the list.
+template <class R>
+int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, int count) {
+  for (const int first = l.firstPosition; position >= first; --position) {
+    const int row = l.rowOrder[position];
+    Operand<R> value = x[row];
+    if (isZero(value)) continue;
+    list[count++] = row;
+    subtractLine<R>(x, value, l.rowAt(position));
+  }
+  return count;
+}
+
 }  // namespace
 
 template <class R>
@@ -257,11 +271,17 @@ void CLUFactorBase<R>::solveWithLTransposed(R* x) {
   }
 }
 
+/// Walks the rows that have entries, from the last at or before `position` down to the first.
 template <class R>
 void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
-  for (const int first = l.firstPosition; position > first; --position) {
-    Operand value = x[l.rowOrder[position]];
-    if (!isZero(value)) subtractLine<R>(x, value, l.rowAt(position));
+  using RowStart = typename LFile<R>::RowStart;
+  const RowStart* const first = l.rowStarts.data();
+  const RowStart* start = std::upper_bound(first, first + l.rowStarts.size() - 1, position,
+                                           [](int p, const RowStart& s) { return p < s.position; });
+  while (start != first) {
+    --start;
+    Operand value = x[start->row];
+    if (!isZero(value)) subtractLine<R>(x, value, l.rowFrom(start));
   }
 }
 
@@ -289,14 +309,7 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(Listed& x) {
     const int row = list[count++] = l.rowOrder[position];
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
   }
-  if (!pending.isEmpty()) {
-    const int last = pending.top();
-    finishLTransposedDensely(values, last);
-    for (int position = first; position <= last; ++position) {
-      list[count] = l.rowOrder[position];
-      count += !isZero(values[list[count]]);
-    }
-  }
+  if (!pending.isEmpty()) count = finishLTransposedCovering(l, values, pending.top(), list, count);
   x.count = count;
 }
 
