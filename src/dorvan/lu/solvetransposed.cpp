@@ -100,6 +100,18 @@ int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, 
   return count;
 }
 
+/// Asks for what the pivot at the position will read: the right side, the diagonal and the row's stretch, loads that
+/// each wait on the one before and that, on a large problem, each miss the cache. The guess of the next position is
+/// wrong when the current row makes a nonzero between the two, which costs only the wasted requests.
+template <class R>
+inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int position, const R* b) {
+  if constexpr (isExact<R>) return;
+  const int row = factors.pivotRowAt[position];
+  __builtin_prefetch(b + factors.pivotColAt[position]);
+  __builtin_prefetch(&factors.diag[row]);
+  __builtin_prefetch(&factors.u.row.stretch[row]);
+}
+
 }  // namespace
 
 template <class R>
@@ -192,6 +204,7 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
+    if (!pending.isEmpty()) prefetchTransposedPivot(*this, pending.peek(), b);
     const int row = pivotRowAt[position];
     if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
       continue;
