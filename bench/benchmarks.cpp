@@ -289,5 +289,22 @@ void FillingTransposedSolves(State& state) {
 
 BENCHMARK(FillingTransposedSolves)->Arg(30)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+/// Rows of the inverse of an updated basis, e_i^T B^-1, which the dual simplex method takes at every pivot. Most stay
+/// sparse; some fill a good part of the space.
+void TransposedSolvesOfUnitRows(State& state) {
+  OptimalBasis& basis = updatedBasis(state);
+  SSVectorBase<double> row(basis.dimension());
+  int next = 0;
+  std::int64_t nonzeros = 0;
+  for ([[maybe_unused]] auto round : state) {
+    basis.lu.solveTransposed(row, basis.units[next]);
+    nonzeros += row.isSetUp() ? row.size() : basis.dimension();
+    next = (next + 7919) % basis.dimension();
+  }
+  state.counters["nonzeros"] = benchmark::Counter(static_cast<double>(nonzeros), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(TransposedSolvesOfUnitRows)->Arg(60);
+
 }  // namespace
 }  // namespace dorvan::bench

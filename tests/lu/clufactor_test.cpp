@@ -136,6 +136,44 @@ TYPED_TEST(LuEngine, SolvesDenseRightSidesInPairsAndWithLists) {
   }
 }
 
+/// Whether the first `count` indices of the list hold every nonzero of the values.
+template <class R>
+::testing::AssertionResult covers(const lu::Listed<R>& x, int count, int n) {
+  std::vector<char> listed(n);
+  for (int j = 0; j < count; ++j) listed[x.idx[j]] = 1;
+  for (int i = 0; i < n; ++i) {
+    if (x.val[i] != 0 && !listed[i]) return ::testing::AssertionFailure() << "nonzero " << i << " is not listed";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TYPED_TEST(LuEngine, SolvesSparseTransposedSystemsWithListsThatCoverTheResult) {
+  // Many rows of L are empty, those of the singletons among them. The right sides run from unit vectors, which stay
+  // with the heaps, to vectors with a tenth of the dimension, which turn to the walks on the way.
+  using R = TypeParam;
+  constexpr int n = 300;
+  for (unsigned seed = 0; seed < 12; ++seed) {
+    Generator<R> generator(seed, n, 3);
+    const auto matrix = generator.regularMatrix(2 + seed % 3);
+    CLUFactorBase<R> engine;
+    factorize(engine, matrix);
+    for (int k = 0; k < 12; ++k) {
+      SCOPED_TRACE(testing::Message() << "seed " << seed << ", side " << k);
+      DSVectorBase<R> side = generator.vector(1 + k * 3);
+      const auto solve = k % 2 ? &CLUFactorBase<R>::solveTransposed : &CLUFactorBase<R>::solveTransposedSparseUnlisted;
+      Raw<R> x(n), b(n, side);
+      lu::System<R> system{x.listed, b.listed, 1e-16};
+      (engine.*solve)(system);
+      EXPECT_TRUE(matrix.isSolved(Side::TRANSPOSED, x.values(), side));
+      EXPECT_TRUE(isAllZero(b.values()));
+      // Without a list, the unlisted form may also leave no cover.
+      if (system.cover || solve == &CLUFactorBase<R>::solveTransposed) {
+        EXPECT_TRUE(covers(system.x, system.cover.value_or(system.x.count), n));
+      }
+    }
+  }
+}
+
 TEST(CLUFactor, FactorizesAnArrowMatrixWithoutFill) {
   constexpr int n = 50;
   auto matrix = Matrix<double>::identityWith(n);

@@ -270,6 +270,7 @@ void CLUFactorBase<R>::buildLRowCopy() {
       l.rowVal[slot] = vector.val[j];
     }
   }
+  l.listRowStarts(dimension);
 }
 
 /// Copies U from its rows to its columns, whose stretches are large enough. Returns the nonzeros of U.

@@ -119,6 +119,32 @@ struct LFile {
   Array<int> rowBegin;
   Array<int> rowIdx;
   Array<R> rowVal;
+
+  /// A position whose row has entries, with its row and the place of its first entry.
+  struct RowStart {
+    int position = 0;
+    int row = 0;
+    int begin = 0;
+  };
+  /// The positions after `firstPosition` whose rows have entries, in ascending order, and after them one that ends the
+  /// entries of the last. A dense pass over the rows walks these alone: a row singleton's row, for one, is empty, and
+  /// the records lie in the order of the walk, where rowOrder and rowBegin would be two loads more for each position.
+  Array<RowStart> rowStarts;
+
+  /// Lists rowStarts from rowBegin.
+  void listRowStarts(int dimension) {
+    int nonempty = 1;
+    for (int p = firstPosition + 1; p < dimension; ++p) nonempty += rowBegin[p] < rowBegin[p + 1];
+    resizeExactly(rowStarts, nonempty);
+    int k = 0;
+    for (int p = firstPosition + 1; p < dimension; ++p) {
+      if (rowBegin[p] < rowBegin[p + 1]) rowStarts[k++] = {p, rowOrder[p], rowBegin[p]};
+    }
+    rowStarts[k] = {dimension, -1, rowBegin[dimension]};
+  }
+  Line<R> rowFrom(const RowStart* start) const {
+    return {rowIdx.data() + start->begin, rowVal.data() + start->begin, start[1].begin - start->begin};
+  }
 };
 
 }  // namespace dorvan::lu

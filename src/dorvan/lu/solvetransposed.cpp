@@ -86,6 +86,32 @@ void substituteChecked(double& x, double* b, int col, double reciprocal, Line<do
   check(valueUsed, value);
 }
 
+/// The dense end of a pass through L that keeps a cover: it walks every position from `position` down to the first and
+/// lists each row that is nonzero when the walk reaches it, which is its final value. Returns the count of the list.
+template <class R>
+int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, int count) {
+  for (const int first = l.firstPosition; position >= first; --position) {
+    const int row = l.rowOrder[position];
+    Operand<R> value = x[row];
+    if (isZero(value)) continue;
+    list[count++] = row;
+    subtractLine<R>(x, value, l.rowAt(position));
+  }
+  return count;
+}
+
+/// Asks for what the pivot at the position will read: the right side, the diagonal and the row's stretch, loads that
+/// each wait on the one before and that, on a large problem, each miss the cache. The guess of the next position is
+/// wrong when the current row makes a nonzero between the two, which costs only the wasted requests.
+template <class R>
+inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int position, const R* b) {
+  if constexpr (isExact<R>) return;
+  const int row = factors.pivotRowAt[position];
+  __builtin_prefetch(b + factors.pivotColAt[position]);
+  __builtin_prefetch(&factors.diag[row]);
+  __builtin_prefetch(&factors.u.row.stretch[row]);
+}
+
 }  // namespace
 
 template <class R>
@@ -178,6 +204,7 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
+    if (!pending.isEmpty()) prefetchTransposedPivot(*this, pending.peek(), b);
     const int row = pivotRowAt[position];
     if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
       continue;
@@ -257,11 +284,17 @@ void CLUFactorBase<R>::solveWithLTransposed(R* x) {
   }
 }
 
+/// Walks the rows that have entries, from the last at or before `position` down to the first.
 template <class R>
 void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
-  for (const int first = l.firstPosition; position > first; --position) {
-    Operand value = x[l.rowOrder[position]];
-    if (!isZero(value)) subtractLine<R>(x, value, l.rowAt(position));
+  using RowStart = typename LFile<R>::RowStart;
+  const RowStart* const first = l.rowStarts.data();
+  const RowStart* start = std::upper_bound(first, first + l.rowStarts.size() - 1, position,
+                                           [](int p, const RowStart& s) { return p < s.position; });
+  while (start != first) {
+    --start;
+    Operand value = x[start->row];
+    if (!isZero(value)) subtractLine<R>(x, value, l.rowFrom(start));
   }
 }
 
@@ -289,14 +322,7 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(Listed& x) {
     const int row = list[count++] = l.rowOrder[position];
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
   }
-  if (!pending.isEmpty()) {
-    const int last = pending.top();
-    finishLTransposedDensely(values, last);
-    for (int position = first; position <= last; ++position) {
-      list[count] = l.rowOrder[position];
-      count += !isZero(values[list[count]]);
-    }
-  }
+  if (!pending.isEmpty()) count = finishLTransposedCovering(l, values, pending.top(), list, count);
   x.count = count;
 }
 
