@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
+#include <random>
 #include <set>
 
 #include "tests/lu/matrix.h"
@@ -194,6 +196,82 @@ TEST(CLUFactor, AcceptsOnlyPivotsAboveTheThreshold) {
   for (const auto& [threshold, column] : {std::pair(0.24, 1), std::pair(0.25, 0)}) {
     factorize(engine, matrix, threshold);
     EXPECT_EQ(engine.pivotColAt[engine.positionOfRow[1]], column);
+  }
+}
+
+/// Everything that the factorization produces, in the order in which it lies.
+struct Factors {
+  explicit Factors(const CLUFactor& engine)
+      : pivotRows(engine.pivotRowAt.begin(), engine.pivotRowAt.end()),
+        pivotCols(engine.pivotColAt.begin(), engine.pivotColAt.end()),
+        lRows(engine.l.vectorRow.begin(), engine.l.vectorRow.begin() + engine.l.vectorCount),
+        lIndices(engine.l.idx.begin(), engine.l.idx.begin() + engine.l.entryCount()),
+        lValues(engine.l.val.begin(), engine.l.val.begin() + engine.l.entryCount()),
+        diag(engine.diag.begin(), engine.diag.end()) {
+    for (int i = 0; i < engine.dimension; ++i) {
+      const lu::Line<double> row = engine.u.row.line(i);
+      uIndices.insert(uIndices.end(), row.idx, row.idx + row.length);
+      uValues.insert(uValues.end(), row.val, row.val + row.length);
+    }
+  }
+  bool operator==(const Factors&) const = default;
+
+  std::vector<int> pivotRows, pivotCols, lRows, lIndices, uIndices;
+  std::vector<double> lValues, diag, uValues;
+};
+
+/// Unit columns pivot first, and their rows leave the long columns in the order of the units: each is found in the
+/// active part and swapped to its front. A column loaded in the order that this leaves behind is therefore factorized
+/// alike, and the order matters to the nucleus that follows. The last long column keeps a single row and is pivoted
+/// on it at once.
+TEST(CLUFactor, FactorizesLongColumnsAsInTheOrderThatSingletonsLeaveThem) {
+  constexpr int units = 150, nucleus = 30, longs = nucleus + 1, n = units + nucleus + 1;
+  for (unsigned seed = 0; seed < 4; ++seed) {
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    std::mt19937 random(seed);
+    // Long column c holds some of the units' rows and some rows of the nucleus, units .. units + nucleus - 1, with
+    // row units + c among them; the last one holds units' rows and the last row, which no other column holds.
+    std::vector<DSVectorBase<double>> longColumns(longs);
+    for (int c = 0; c < longs; ++c) {
+      for (int r = 0; r < (c < nucleus ? units + nucleus : units); ++r) {
+        if (r == units + c || (r < units ? random() % 3 == 0 : random() % 2 == 0)) {
+          longColumns[c].appendEntry(r, 1.0 + random() % 9);
+        }
+      }
+      if (c == nucleus) longColumns[c].appendEntry(n - 1, 2);
+      std::shuffle(longColumns[c].begin(), longColumns[c].end(), random);
+    }
+    std::vector<int> columnOf(n);  // below `units` the unit of that row, else long column columnOf - units
+    std::iota(columnOf.begin(), columnOf.end(), 0);
+    std::shuffle(columnOf.begin(), columnOf.end(), random);
+
+    const auto factorsOf = [&](const std::vector<DSVectorBase<double>>& longOnes) {
+      Matrix<double> matrix;
+      for (const int k : columnOf) {
+        matrix.columns.push_back(k < units ? DSVectorBase<double>(UnitSVector<double>(k)) : longOnes[k - units]);
+      }
+      CLUFactor engine;
+      factorize(engine, matrix);
+      expectSound(engine);
+      const int lone = std::ranges::find(columnOf, units + nucleus) - columnOf.begin();
+      EXPECT_EQ(engine.pivotColAt[engine.positionOfRow[n - 1]], lone);
+      return Factors(engine);
+    };
+
+    std::vector<DSVectorBase<double>> reordered = longColumns;
+    bool moved = false;
+    for (auto& column : reordered) {
+      auto active = column.begin();
+      for (const int k : columnOf) {
+        const auto found = std::find_if(active, column.end(), [k](const auto& entry) { return entry.index == k; });
+        if (k < units && found != column.end()) {
+          moved |= found != active;
+          std::iter_swap(found, active++);
+        }
+      }
+    }
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(factorsOf(longColumns) == factorsOf(reordered));
   }
 }
 

@@ -68,8 +68,6 @@ void CLUFactorBase<R>::WorkData::init(int n) {
   stage = 0;
   resizeExactly(activeCount, n);
   resizeExactly(mark, n);
-  resizeExactly(row, n);
-  resizeExactly(boundIsKnown, n);
 }
 
 template <class R>

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "dorvan/lu/arithmetic.h"
@@ -257,7 +258,9 @@ private:
     int stage = 0;  ///< the pivots made so far
     double pivotEps = 0.0;
     Array<int> activeCount;  ///< by column
-    Array<int> mark;         ///< by column: the L entry of the last updated row that holds the column
+    /// by column: the L entry of the last updated row that holds the column; while column singletons are pivoted,
+    /// the XOR of the active rows of a long column
+    Array<int> mark;
     Array<RowState> row;
     Array<char> boundIsKnown;
     lu::Rings rowCountRing;  ///< ring k holds the active rows of length k; the last ring holds the candidates
@@ -281,10 +284,12 @@ private:
   bool layOutFiles(Columns columns);
   bool loadColumn(int col, const SVectorBase<R>& column, double eps);
   void recordPivot(int col, int row, Operand value);
-  void pivotColumnSingletons();
+  void pivotColumnSingletons(Columns columns, double eps);
   void pivotRowSingletons();
   int* activeRows(int col) { return u.col.indices(col) + u.col.length(col) - data.activeCount[col]; }
   int retireFromColumn(int col, int row);
+  int retireFromLongColumn(int col, int row);
+  void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
   int openMultipliers(int pivotRow, int col);
   void takeMultiplier(int row, int col, int lPosition, Operand pivot);
   int pivotOnRowSingleton(int row);

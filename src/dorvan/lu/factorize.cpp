@@ -2,6 +2,8 @@
 // causes no fill, and a simplex basis consists mostly of such singletons, so they are peeled off first.
 
 #include <algorithm>
+#include <functional>
+#include <numeric>
 #include <span>
 
 #include "dorvan/lu/clufactor.h"
@@ -16,6 +18,9 @@ namespace {
 
 /// How many steps ahead a loop asks for data that lies scattered in memory.
 constexpr int lookAhead = 16;
+
+/// A column with more entries than this is not searched for each row that leaves it in the column singleton phase.
+constexpr int longColumn = 16;
 
 /// Column j, for a loop over all n. Each is two pointers away, and in a large problem both miss the cache.
 template <class R>
@@ -41,7 +46,7 @@ void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps
   data.pivotEps = ThreadTolerances::pivotEps();
 
   setupWorkMatrix(columns, eps);
-  if (mayContinue()) pivotColumnSingletons();
+  if (mayContinue()) pivotColumnSingletons(columns, eps);
   if (mayContinue()) pivotRowSingletons();
   if (data.stage < dimension && mayContinue()) {
     buildCountRings();
@@ -157,9 +162,27 @@ int CLUFactorBase<R>::retireFromColumn(int col, int row) {
   return --data.activeCount[col];
 }
 
+/// The same for a long column, where the search would cost the square of its length over the phase. The rows that
+/// leave are written over the front of the column in the order they leave, which is where the swaps would have put
+/// them, and `data.mark` keeps the XOR of the rows that remain. So the last of them is known at once, while the order
+/// of several is put right at the end of the phase.
+template <class R>
+int CLUFactorBase<R>::retireFromLongColumn(int col, int row) {
+  int* const rows = u.col.indices(col);
+  const int length = u.col.length(col);
+  const int retired = length - data.activeCount[col];
+  if (retired == 0) data.mark[col] = std::accumulate(rows, rows + length, 0, std::bit_xor<>());
+  rows[retired] = row;
+  data.mark[col] ^= row;
+  if (retired == length - 2) rows[length - 1] = data.mark[col];
+  return --data.activeCount[col];
+}
+
 /// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows.
 template <class R>
-void CLUFactorBase<R>::pivotColumnSingletons() {
+void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
+  int* const longColumns = indexScratch.data();
+  int longCount = 0;
   for (int done = 0; done < data.stage; ++done) {
     if (done + 2 * lookAhead < data.stage) {
       __builtin_prefetch(&u.row.stretch[l.rowOrder[done + 2 * lookAhead]]);
@@ -169,7 +192,13 @@ void CLUFactorBase<R>::pivotColumnSingletons() {
     const Line<R> line = u.row.line(pivotRow);
     for (int j = 0; j < line.length; ++j) {
       const int col = line.idx[j];
-      const int remaining = retireFromColumn(col, pivotRow);
+      int remaining = 0;
+      if (u.col.length(col) > longColumn) {
+        if (data.activeCount[col] == u.col.length(col)) longColumns[longCount++] = col;
+        remaining = retireFromLongColumn(col, pivotRow);
+      } else {
+        remaining = retireFromColumn(col, pivotRow);
+      }
       if (remaining > 1) continue;
       if (remaining == 0 || positionOfRow[*activeRows(col)] != vacant) {
         status = FACTOR_SINGULAR;
@@ -181,6 +210,37 @@ void CLUFactorBase<R>::pivotColumnSingletons() {
       recordPivot(col, row, u.row.values(row)[offset]);
       u.row.removeAt(row, offset);
     }
+  }
+  orderActiveRows(std::span(longColumns, longCount), columns, eps);
+}
+
+/// Gives the active rows of the long columns that are still active the order that searching and swapping would have
+/// left: the swaps are replayed on the column as it was loaded, with the rows in the order they left.
+template <class R>
+void CLUFactorBase<R>::orderActiveRows(std::span<const int> longColumns, Columns columns, double eps) {
+  Array<int> offsetOfRow;
+  Array<int> order;
+  for (const int col : longColumns) {
+    if (data.activeCount[col] < 2) continue;
+    const int length = u.col.length(col);
+    resizeExactly(offsetOfRow, dimension);
+    resizeExactly(order, std::max<std::size_t>(order.size(), length));
+    int loaded = 0;
+    for (const Nonzero<R>& entry : *columns[col]) {
+      if (!exceeds(entry.value, eps)) continue;
+      offsetOfRow[entry.index] = loaded;
+      order[loaded++] = entry.index;
+    }
+    assert(loaded == length);
+
+    int* const rows = u.col.indices(col);
+    const int retired = length - data.activeCount[col];
+    for (int slot = 0; slot < retired; ++slot) {
+      const int found = offsetOfRow[rows[slot]];
+      order[found] = order[slot];
+      offsetOfRow[order[found]] = found;
+    }
+    std::copy(order.begin() + retired, order.begin() + length, rows + retired);
   }
 }
 
@@ -293,20 +353,22 @@ int CLUFactorBase<R>::buildColumnValues() {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define DORVAN_INSTANTIATE_FACTORIZE(R)                                           \
-  template void CLUFactorBase<R>::factorize(Columns, const R&, double);           \
-  template bool CLUFactorBase<R>::timeLimitHit();                                 \
-  template void CLUFactorBase<R>::recordPivot(int, int, Operand);                 \
-  template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);               \
-  template bool CLUFactorBase<R>::layOutFiles(Columns);                           \
-  template bool CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double); \
-  template int CLUFactorBase<R>::retireFromColumn(int, int);                      \
-  template void CLUFactorBase<R>::pivotColumnSingletons();                        \
-  template int CLUFactorBase<R>::openMultipliers(int, int);                       \
-  template void CLUFactorBase<R>::takeMultiplier(int, int, int, Operand);         \
-  template int CLUFactorBase<R>::pivotOnRowSingleton(int);                        \
-  template void CLUFactorBase<R>::pivotRowSingletons();                           \
-  template void CLUFactorBase<R>::buildLRowCopy();                                \
+#define DORVAN_INSTANTIATE_FACTORIZE(R)                                                   \
+  template void CLUFactorBase<R>::factorize(Columns, const R&, double);                   \
+  template bool CLUFactorBase<R>::timeLimitHit();                                         \
+  template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
+  template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
+  template bool CLUFactorBase<R>::layOutFiles(Columns);                                   \
+  template bool CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double);         \
+  template int CLUFactorBase<R>::retireFromColumn(int, int);                              \
+  template int CLUFactorBase<R>::retireFromLongColumn(int, int);                          \
+  template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double);                 \
+  template void CLUFactorBase<R>::orderActiveRows(std::span<const int>, Columns, double); \
+  template int CLUFactorBase<R>::openMultipliers(int, int);                               \
+  template void CLUFactorBase<R>::takeMultiplier(int, int, int, Operand);                 \
+  template int CLUFactorBase<R>::pivotOnRowSingleton(int);                                \
+  template void CLUFactorBase<R>::pivotRowSingletons();                                   \
+  template void CLUFactorBase<R>::buildLRowCopy();                                        \
   template int CLUFactorBase<R>::buildColumnValues();
 
 DORVAN_INSTANTIATE_FACTORIZE(double)

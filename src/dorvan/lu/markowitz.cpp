@@ -16,8 +16,12 @@ constexpr int candidatesPerSearch = 4;
 
 }  // namespace
 
+/// Also makes the state of the rows that only the nucleus needs: most bases of a simplex have none, and the memory is
+/// new at each factorization.
 template <class R>
 void CLUFactorBase<R>::buildCountRings() {
+  resizeExactly(data.row, dimension);
+  resizeExactly(data.boundIsKnown, dimension);
   const int remaining = dimension - data.stage;
   data.candidates = remaining + 1;
   data.rowCountRing.reset(dimension, remaining + 2);
