@@ -4,33 +4,11 @@
 #include <cmath>
 
 #include "dorvan/support/activeentries.h"
+#include "dorvan/support/memberprefetch.h"
 #include "dorvan/support/ssvector.h"
 #include "dorvan/support/svset.h"
 
 namespace dorvan {
-namespace {
-
-/// The member that the k-th of the listed positions names. In a large matrix both a member and its entries miss the
-/// cache, so those of later positions are requested now.
-inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A, std::span<const int> listed,
-                                                     std::size_t k) {
-  constexpr std::size_t lookAhead = 8;
-  if (k + 2 * lookAhead < listed.size()) {
-    __builtin_prefetch(&A.memberAt(listed[k + 2 * lookAhead]));
-    __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
-  }
-  return A.memberAt(listed[k]);
-}
-
-/// The same for a set whose members need no header to be found.
-inline std::span<const ActiveEntrySet::Entry> memberWithPrefetch(const ActiveEntrySet& A, std::span<const int> listed,
-                                                                 std::size_t k) {
-  constexpr std::size_t lookAhead = 8;
-  if (k + lookAhead < listed.size()) __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
-  return A.memberAt(listed[k]);
-}
-
-}  // namespace
 
 template <class R>
 template <class Matrix>
