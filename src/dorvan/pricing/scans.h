@@ -3,7 +3,11 @@
 // The searches through test values that the pricers share. They run once per iteration over up to all variables.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "dorvan/simplex/state.h"
 
@@ -96,10 +100,24 @@ public:
 private:
   static constexpr int BLOCK = 16;
 
+  /// The comparison of offer() for a block, two entries per instruction. The compiler leaves the plain loop
+  /// unvectorized, so it is written with pairs; the products and comparisons are those of offer(), and so is the
+  /// answer.
   bool anyMayWin(const double* tests, int first) const {
-    bool any = false;
-    for (int i = first; i < first + BLOCK; ++i) any |= tests[i] * std::abs(tests[i]) < negatedBar * weights[i];
-    return any;
+    using Pair = double __attribute__((vector_size(16)));
+    using Mask = std::int64_t __attribute__((vector_size(16)));
+    const Pair bar = {negatedBar, negatedBar};
+    const Mask noSign = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+    Mask any{};
+    for (int i = first; i < first + BLOCK; i += 2) {
+      Pair test;
+      Pair weight;
+      std::memcpy(&test, tests + i, sizeof test);
+      std::memcpy(&weight, weights + i, sizeof weight);
+      const Pair magnitude = std::bit_cast<Pair>(std::bit_cast<Mask>(test) & noSign);
+      any |= test * magnitude < bar * weight;
+    }
+    return (any[0] | any[1]) != 0;
   }
   void offerRange(const double* tests, int first, int end) {
     for (int i = first; i < end; ++i) offer(i, tests[i]);

@@ -1,9 +1,11 @@
 #include "dorvan/pricing/steeppr.h"
 
+#include <span>
 #include <utility>
 
 #include "dorvan/pricing/weights.h"
 #include "dorvan/simplex/solver.h"
+#include "dorvan/support/memberprefetch.h"
 
 namespace dorvan {
 namespace {
@@ -144,14 +146,20 @@ void DvnSteepPR::afterEnter(const DvnId& /*enteredId*/, int position) {
 
   const auto update = [&, scale = updateScale](VectorBase<double>& weights, const SSVectorBase<double>& pivotRow,
                                                auto crossTerm) {
-    for (const int j : pivotRow.indices()) {
+    const std::span<const int> listed = pivotRow.indices();
+    for (std::size_t k = 0; k < listed.size(); ++k) {
+      const int j = listed[k];
       const double share = inversePivot * pivotRow[j];
-      weights[j] = limited(weights[j] + share * (share * scale - 2 * crossTerm(j)));
+      weights[j] = limited(weights[j] + share * (share * scale - 2 * crossTerm(listed, k)));
     }
   };
+  // The vectors of the pivot row lie anywhere in the set, so those of later positions are requested early.
   const SVSetBase<double>& vectors = solver->vectorSet();
-  update(coVectorWeights, solver->CoPvec.delta(), [&](int j) { return scratchVector[j]; });
-  update(vectorWeights, solver->Pvec.delta(), [&](int j) { return vectors.memberAt(j) * scratchVector; });
+  update(coVectorWeights, solver->CoPvec.delta(),
+         [&](std::span<const int> listed, std::size_t k) { return scratchVector[listed[k]]; });
+  update(vectorWeights, solver->Pvec.delta(), [&](std::span<const int> listed, std::size_t k) {
+    return memberWithPrefetch(vectors, listed, k) * scratchVector;
+  });
 }
 
 void DvnSteepPR::vectorsAdded(int /*count*/) {

@@ -21,6 +21,14 @@ namespace dorvan {
 /// until the set is built anew or cleared. Moving an index in or out costs the length of the members it occurs in.
 class ActiveEntrySet {
 public:
+  /// An entry without the padding that follows the index of a Nonzero<double>: a quarter less room, and a quarter less
+  /// memory to read in a product, whose cost is mostly that of bringing the entries in. The processor reads a double at
+  /// any address at full speed unless it straddles a cache line.
+  struct [[gnu::packed]] Entry {
+    double value;
+    int index;
+  };
+
   /// Copies `source` and makes the indices below `indexCount` active for which `isActive(index)` holds.
   template <class IsActive>
   void build(const SVSetBase<double>& source, int indexCount, IsActive isActive) {
@@ -29,7 +37,7 @@ public:
     copyActive(source);
   }
   void clear();
-  bool isBuilt() const { return !starts_.empty(); }
+  bool isBuilt() const { return !extents_.empty(); }
 
   bool isActive(int index) const { return active_[index] != 0; }
   /// `members` lists the members that `index` occurs in, as the other view of the same matrix does: column j of A for
@@ -37,10 +45,11 @@ public:
   void activate(int index, const SVectorBase<double>& members);
   void deactivate(int index, const SVectorBase<double>& members);
 
-  int memberCount() const { return static_cast<int>(starts_.size()) - 1; }
+  int memberCount() const { return static_cast<int>(extents_.size()) - 1; }
   /// The active entries of member i.
-  std::span<const Nonzero<double>> memberAt(int i) const {
-    return {entries_.data() + starts_[i], static_cast<std::size_t>(activeEnds_[i] - starts_[i])};
+  std::span<const Entry> memberAt(int i) const {
+    const Extent extent = extents_[i];
+    return {entries_.data() + extent.start, static_cast<std::size_t>(extent.activeEnd - extent.start)};
   }
   /// That of the source, on which a product chooses its form as it would with the source.
   int usedPoolLength() const { return sourcePoolLength_; }
@@ -48,10 +57,15 @@ public:
 private:
   void copyActive(const SVSetBase<double>& source);
 
+  /// Side by side, since a product reads both and reaches the members in no particular order.
+  struct Extent {
+    int start;
+    int activeEnd;
+  };
+
   const SVSetBase<double>* source_ = nullptr;
-  Array<Nonzero<double>> entries_;
-  Array<int> starts_;      ///< of each member, and the end of the last
-  Array<int> activeEnds_;  ///< of each member's active entries
+  Array<Entry> entries_;
+  Array<Extent> extents_;  ///< of each member, and behind them the end of the last
   Array<char> active_;     ///< per index
   int sourcePoolLength_ = 0;
 };

@@ -4,33 +4,11 @@
 #include <cmath>
 
 #include "dorvan/support/activeentries.h"
+#include "dorvan/support/memberprefetch.h"
 #include "dorvan/support/ssvector.h"
 #include "dorvan/support/svset.h"
 
 namespace dorvan {
-namespace {
-
-/// The member that the k-th of the listed positions names. In a large matrix both a member and its entries miss the
-/// cache, so those of later positions are requested now.
-inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A, std::span<const int> listed,
-                                                     std::size_t k) {
-  constexpr std::size_t lookAhead = 8;
-  if (k + 2 * lookAhead < listed.size()) {
-    __builtin_prefetch(&A.memberAt(listed[k + 2 * lookAhead]));
-    __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
-  }
-  return A.memberAt(listed[k]);
-}
-
-/// The same for a set whose members need no header to be found.
-inline std::span<const Nonzero<double>> memberWithPrefetch(const ActiveEntrySet& A, std::span<const int> listed,
-                                                           std::size_t k) {
-  constexpr std::size_t lookAhead = 8;
-  if (k + lookAhead < listed.size()) __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
-  return A.memberAt(listed[k]);
-}
-
-}  // namespace
 
 template <class R>
 template <class Matrix>
@@ -59,7 +37,7 @@ void SSVectorBase<R>::setToProductSingle(const Matrix& A, const SSVectorBase& x)
   double* const values = this->values_;
   int* const listed = indexData();
   int count = 0;
-  for (const auto [value, index] : A.memberAt(x.indexAt(0))) {
+  for (const auto& [value, index] : A.memberAt(x.indexAt(0))) {
     values[index] = factor * value;
     listed[count++] = index;
   }
@@ -78,7 +56,7 @@ void SSVectorBase<R>::setToProductIndexed(const Matrix& A, const SSVectorBase& x
   const double tolerance = epsilon_;
   int count = 0;
   if (const double factor = x.listedValue(0); std::abs(factor) > tolerance) {
-    for (const auto [value, index] : A.memberAt(x.indexAt(0))) {
+    for (const auto& [value, index] : A.memberAt(x.indexAt(0))) {
       values[index] = factor * value;
       listed[count] = index;
       count += values[index] != 0;
@@ -88,7 +66,7 @@ void SSVectorBase<R>::setToProductIndexed(const Matrix& A, const SSVectorBase& x
   for (std::size_t k = 1; k < sources.size(); ++k) {
     const double factor = x[sources[k]];
     if (!(std::abs(factor) > tolerance)) continue;
-    for (const auto [value, index] : memberWithPrefetch(A, sources, k)) {
+    for (const auto& [value, index] : memberWithPrefetch(A, sources, k)) {
       const double old = values[index];
       const double sum = old + factor * value;
       values[index] = sum == 0 ? CANCELLED : sum;
@@ -139,7 +117,7 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
       const auto& member = memberWithPrefetch(A, sources, k);
       if (count + static_cast<int>(member.size()) > limit) break;
       const double factor = x[sources[k]];
-      for (const auto [value, index] : member) {
+      for (const auto& [value, index] : member) {
         values[index] += factor * value;
         touched[count++] = index;
       }
@@ -151,7 +129,7 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
     for (int c = 0; c < count; ++c) mark(touched[c]);
     for (; k < sources.size(); ++k) {
       const double factor = x[sources[k]];
-      for (const auto [value, index] : memberWithPrefetch(A, sources, k)) {
+      for (const auto& [value, index] : memberWithPrefetch(A, sources, k)) {
         values[index] += factor * value;
         mark(index);
       }
@@ -161,7 +139,7 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
 
   for (; k < sources.size(); ++k) {
     const double factor = x[sources[k]];
-    for (const auto [value, index] : memberWithPrefetch(A, sources, k)) values[index] += factor * value;
+    for (const auto& [value, index] : memberWithPrefetch(A, sources, k)) values[index] += factor * value;
   }
   markNotSetUp();
 }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+
+#include "dorvan/support/activeentries.h"
+#include "dorvan/support/svset.h"
+
+namespace dorvan {
+
+/// The member of `A` that the k-th of the listed positions names, for a loop that visits the members of a list in
+/// turn. In a large set both a member's header and its entries miss the cache, and a loop that waits for each in turn
+/// spends most of its time waiting; so the header of a later member and the entries of a nearer one are requested now.
+inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A, std::span<const int> listed,
+                                                     std::size_t k) {
+  constexpr std::size_t lookAhead = 8;
+  if (k + 2 * lookAhead < listed.size()) {
+    __builtin_prefetch(&A.memberAt(listed[k + 2 * lookAhead]));
+    __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
+  }
+  return A.memberAt(listed[k]);
+}
+
+/// The same for a set whose members need no header to be found.
+inline std::span<const ActiveEntrySet::Entry> memberWithPrefetch(const ActiveEntrySet& A, std::span<const int> listed,
+                                                                 std::size_t k) {
+  constexpr std::size_t lookAhead = 8;
+  if (k + lookAhead < listed.size()) __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
+  return A.memberAt(listed[k]);
+}
+
+}  // namespace dorvan
