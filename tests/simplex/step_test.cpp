@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <vector>
 
 #include "dorvan/pricing/steeppr.h"
 #include "dorvan/ratiotest/boundflippingrt.h"
@@ -210,6 +211,42 @@ TEST(TestValues, AreTheBitsOfTheFullCaseAnalysisForEveryStatusAndPrice) {
       }
     }
   }
+}
+
+TEST(TestValues, ListEveryViolationThatOneRefreshFindsIntoAFullList) {
+  // A refresh makes room for its new violations before it stores any. Here every position that the step moved
+  // turns violated, and the list has no room left when the refresh starts.
+  std::vector<Row> rows;
+  for (int i = 0; i < 40; ++i) rows.push_back({-1, {1.0, i % 3 - 1.0}, 1});
+  TestSolver solver(makeLp(SENSE_MAX, {{1, 0, 1}, {1, 0, 1}}, rows), dualByColumns);
+  solver.initialize();
+  const int moved = solver.dimension() - 1;
+  solver.leaveSparsePricing = true;
+  solver.violationSumValid = true;
+  solver.violationSum = 0;
+  solver.infeasibleSet.clear();
+  std::ranges::fill(solver.infeasibleMark, ViolationMark::NOT_LISTED);
+  solver.infeasibleMark[0] = ViolationMark::LISTED;
+  while (solver.infeasibleSet.size() < solver.infeasibleSet.capacity()) solver.infeasibleSet.appendIndex(0);
+  const int listedBefore = solver.infeasibleSet.size();
+
+  SSVectorBase<double>& delta = solver.Fvec.delta();
+  delta.zeroAll();
+  for (int k = 1; k <= moved; ++k) {
+    delta.appendEntry(k, 1.0);
+    solver.theCoTest[k] = 0;
+    solver.LBbound[k] = 0;
+    solver.UBbound[k] = 1;
+    solver.Fvec[k] = -0.5;
+  }
+  solver.refreshChangedFtests();
+
+  ASSERT_EQ(solver.infeasibleSet.size(), listedBefore + moved);
+  for (int k = 1; k <= moved; ++k) {
+    EXPECT_EQ(solver.infeasibleSet.indexAt(listedBefore + moved - k), k) << "listed from the last moved to the first";
+    EXPECT_EQ(solver.infeasibleMark[k], ViolationMark::LISTED);
+  }
+  EXPECT_DOUBLE_EQ(solver.violationSum, 0.5 * moved);
 }
 
 }  // namespace
