@@ -127,29 +127,30 @@ TEST(Lp, MovesWithoutCopyingTheMatrix) {
   EXPECT_EQ(lp.nonzeroCount(), target.nonzeroCount());
 }
 
-/// Ids, layout and the order of entries all decide pivots, so rows that come back must come back to the last bit.
-void expectSameRows(const DvnLPBase<double>& lp, const DvnLPBase<double>& original) {
-  ASSERT_EQ(lp.rowCount(), original.rowCount());
-  EXPECT_TRUE(lp.rowSet().sameLayout(original.rowSet()));
-  for (int i = 0; i < lp.rowCount(); ++i) {
-    EXPECT_EQ(lp.rowId(i), original.rowId(i));
-    EXPECT_EQ(lp.lhsAt(i), original.lhsAt(i));
-    EXPECT_EQ(lp.rhsAt(i), original.rhsAt(i));
-    EXPECT_EQ(lp.maxRowObjectiveAt(i), original.maxRowObjectiveAt(i));
-    EXPECT_EQ(lp.rowSet().scaleExponents[i], original.rowSet().scaleExponents[i]);
+/// Ids, layout and the order of entries all decide pivots, so a matrix that comes back must come back to the last bit.
+template <class Set>
+void expectSameSets(const Set& set, const Set& original) {
+  ASSERT_EQ(set.memberCount(), original.memberCount());
+  EXPECT_TRUE(set.sameLayout(original));
+  for (int k = 0; k < set.memberCount(); ++k) {
+    EXPECT_EQ(set.lowerLimits[k], original.lowerLimits[k]);
+    EXPECT_EQ(set.upperLimits[k], original.upperLimits[k]);
+    EXPECT_EQ(set.objectives[k], original.objectives[k]);
+    EXPECT_EQ(set.scaleExponents[k], original.scaleExponents[k]);
   }
 }
 
-TEST(Lp, SetsRowsAsideOnlyWhereItCanBuildThemAgainAsTheyWere) {
-  // The first row is empty, which gives it a stretch of its own at the front of the pool as the file is read.
+TEST(Lp, SetsTheMatrixAsideOnlyWhereItCanBuildItAgainAsItWas) {
+  // The first row and the last column are empty: the file gives each of them a stretch of its own in the pool.
   constexpr const char* mps =
       "NAME t\nROWS\n N obj\n L empty\n E a\n G b\n L c\nCOLUMNS\n"
-      "    x  obj 1  a 3\n    x  c -0.\n    y  b 0.25  c 1e3\n    z  a -7  b 2\n    z  c 5\n"
+      "    x  obj 1  a 3\n    y  b 0.25  c 1e3\n    z  a -7  b 2\n    z  c 5\n    w  obj 2\n"
       "RHS\n    rhs  a 1  b 2\n    rhs  c 9\nRANGES\n    rng  c 4\nBOUNDS\n UP bnd  x 4\nENDATA\n";
   const auto read = [&] {
     DvnLPBase<double> lp;
     std::istringstream in(mps);
     EXPECT_TRUE(lp.readMPSFormat(in));
+    lp.setObjOffset(3);
     return lp;
   };
   const auto scaled = [&] {
@@ -174,22 +175,29 @@ TEST(Lp, SetsRowsAsideOnlyWhereItCanBuildThemAgainAsTheyWere) {
 
   for (const auto& [name, lp, setAside] : cases) {
     SCOPED_TRACE(name);
-    DvnLPBase<double> kept(lp);
-    EXPECT_EQ(kept.setRowsAside(), setAside);
-    EXPECT_EQ(kept.rowsSetAside(), setAside);
+    DvnLPBase<double> kept = lp.copyWithMatrixAside();
+    EXPECT_EQ(kept.matrixSetAside(), setAside);
     if (setAside) {
-      EXPECT_EQ(kept.rowCount(), 0);
+      EXPECT_EQ(kept.rowCount() + kept.colCount(), 0);
     }
-    // Rows come back in any room, as when a solver gives up its own: a smaller one, and a larger one in use.
+    // The matrix comes back in any room, as when a solver gives up its own: smaller ones, and larger ones in use.
     DvnLPBase<double> copy(kept);
-    copy.restoreRows(LPRowSetBase<double>(cases[3].lp.rowSet()));
-    LPRowSetBase<double> room(50, 500);
-    room.append(0, onesAt({9, 2, 4}), 1, 0);
-    kept.restoreRows(std::move(room));
+    copy.restoreMatrix(LPRowSetBase<double>(cases[3].lp.rowSet()), LPColSetBase<double>(cases[3].lp.colSet()));
+    LPRowSetBase<double> rowRoom(50, 500);
+    rowRoom.append(0, onesAt({9, 2, 4}), 1, 0);
+    LPColSetBase<double> colRoom(50, 500);
+    colRoom.append(0, onesAt({1, 7}), 1, 0);
+    kept.restoreMatrix(std::move(rowRoom), std::move(colRoom));
     for (const DvnLPBase<double>* restored : {&kept, &copy}) {
-      EXPECT_FALSE(restored->rowsSetAside());
-      expectSameRows(*restored, lp);
-      EXPECT_TRUE(restored->colSet().sameLayout(lp.colSet()));
+      EXPECT_FALSE(restored->matrixSetAside());
+      expectSameSets(restored->rowSet(), lp.rowSet());
+      expectSameSets(restored->colSet(), lp.colSet());
+      for (int i = 0; i < lp.rowCount(); ++i) EXPECT_EQ(restored->rowId(i), lp.rowId(i));
+      for (int j = 0; j < lp.colCount(); ++j) EXPECT_EQ(restored->colId(j), lp.colId(j));
+      EXPECT_EQ(restored->sense(), lp.sense());
+      EXPECT_EQ(restored->objOffset(), lp.objOffset());
+      EXPECT_EQ(restored->scaledFlag, lp.scaledFlag);
+      EXPECT_EQ(restored->scaler, lp.scaler);
     }
   }
 }

@@ -397,17 +397,16 @@ private:
   // The real LP normally *is* the main solver, and the basis is then the solver's: the LP is "loaded". While the solver
   // works on a presolved, scaled or otherwise transformed problem, the real LP is held apart in `heldProblem`, and the
   // basis is in `storedRowStatus` and `storedColStatus`. Hold no reference to the real LP across a solve attempt.
-
   //
-  // The held LP keeps its columns alone where its rows can be built from them again, and it builds them as soon as
-  // anyone looks at it; that is why even the const form may do so.
+  // The held LP keeps its matrix set aside where it can be built again, and builds it as soon as anyone looks at it:
+  // that is why even the const form may do so.
 
-  DvnLPBase<double>& realProblem() { return heldProblem ? withRows(*heldProblem) : mainSolver; }
+  DvnLPBase<double>& realProblem() { return heldProblem ? withMatrix(*heldProblem) : mainSolver; }
   const DvnLPBase<double>& realProblem() const {
-    return heldProblem ? std::as_const(withRows(*heldProblem)) : mainSolver;
+    return heldProblem ? std::as_const(withMatrix(*heldProblem)) : mainSolver;
   }
-  static DvnLPBase<double>& withRows(DvnLPBase<double>& lp) {
-    lp.restoreRows();
+  static DvnLPBase<double>& withMatrix(DvnLPBase<double>& lp) {
+    lp.restoreMatrix();
     return lp;
   }
   bool realProblemLoaded() const { return heldProblem == nullptr; }

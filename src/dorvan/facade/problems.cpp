@@ -21,17 +21,16 @@ void extendKinds(Array<BoundKind>& kinds, const LPVectorSet<R>& set, Classify cl
 void Dorvan::holdRealProblemApart() {
   assert(realProblemLoaded());
   if (basisStored) exportSolverBasis();
-  heldProblem = std::make_unique<DvnLPBase<double>>(mainSolver);
-  // The solver is about to need the most memory of the whole solve, and nobody reads these rows before it is done.
-  heldProblem->setRowsAside();
+  // The solver is about to need the most memory of the whole solve, and nobody reads this matrix before it is done.
+  heldProblem = std::make_unique<DvnLPBase<double>>(mainSolver.copyWithMatrixAside());
 }
 
 void Dorvan::reloadRealProblem(bool slackBasis) {
   assert(!realProblemLoaded());
   const auto lp = std::move(heldProblem);
-  // The solver is about to give up its own rows, and their room is what the rows to be built again need.
-  if (lp->rowsSetAside()) {
-    lp->restoreRows(std::move(mainSolver.mutableRowSet()));
+  // The solver is about to give up its own matrix, and its room is what the matrix to be built again needs.
+  if (lp->matrixSetAside()) {
+    lp->restoreMatrix(std::move(mainSolver.mutableRowSet()), std::move(mainSolver.mutableColSet()));
     mainSolver.makeEmpty();
   }
   mainSolver.loadProblem(std::move(*lp), slackBasis);

@@ -151,59 +151,103 @@ void DvnLPBase<R>::appendColsWithIds(LPColId idsOut[], const LPColSetBase<R>& co
   for (int j = first; j < colCount(); ++j) idsOut[j - first] = colId(j);
 }
 
-// Rows set aside
+// The matrix set aside
+
+namespace {
+
+template <class Values, class R>
+Values valuesOf(const LPVectorSet<R>& set) {
+  return {set.lowerLimits, set.upperLimits, set.objectives, set.scaleExponents};
+}
+
+}  // namespace
 
 template <class R>
-void DvnLPBase<R>::buildRowsFromColumns(LPRowSetBase<R>& rows, const VectorBase<R>& lower, const VectorBase<R>& upper,
-                                        const VectorBase<R>& objectives, const PodArray<int>& exponents) const {
-  // The steps of the file readers: the rows join empty, then the columns enter their entries in ascending order. An
-  // emptied set lays them out as a new one does, because it has no waste to compact.
-  int nonzeros = 0;
-  for (int j = 0; j < colCount(); ++j) nonzeros += cols_.memberAt(j).size();
-  rows.makeEmpty(nonzeros + 1);
-  rows.reserve(lower.dimension());
-  for (int i = 0; i < lower.dimension(); ++i)
-    rows.append(lower[i], SVectorBase<R>(), upper[i], objectives[i], exponents[i]);
-  enterEntries(cols_, rows, 0, /*lastFirst=*/false);
+void DvnLPBase<R>::buildColumns(const MatrixAside& aside, LPColSetBase<R>& cols) {
+  // An emptied set lays its members out as a new one does, because it has no waste to compact.
+  const SetValues& values = aside.cols;
+  const int count = values.lower.dimension();
+  cols.makeEmpty(static_cast<int>(aside.entries.size()));
+  cols.reserveColumns(count);
+  cols.reserveNonzeros(static_cast<int>(aside.entries.size()));
+  for (int j = 0; j < count; ++j) {
+    const int length = aside.starts[j + 1] - aside.starts[j];
+    SVectorBase<R> entries(length, const_cast<Nonzero<R>*>(aside.entries.data() + aside.starts[j]));
+    entries.setSize(length);
+    cols.append(values.lower[j], entries, values.upper[j], values.objectives[j], values.exponents[j]);
+  }
 }
 
 template <class R>
-bool DvnLPBase<R>::setRowsAside() {
-  if (rowsAside_) return true;
-  LPRowSetBase<R> rebuilt;
-  buildRowsFromColumns(rebuilt, rows_.lowerLimits, rows_.upperLimits, rows_.objectives, rows_.scaleExponents);
-  if (!rebuilt.sameLayout(rows_)) return false;
-  rowsAside_.emplace(std::move(rows_.lowerLimits), std::move(rows_.upperLimits), std::move(rows_.objectives),
-                     std::move(rows_.scaleExponents));
-  rows_ = LPRowSetBase<R>();
-  return true;
+void DvnLPBase<R>::buildRows(const MatrixAside& aside, const LPColSetBase<R>& cols, LPRowSetBase<R>& rows) {
+  const SetValues& values = aside.rows;
+  rows.makeEmpty(static_cast<int>(aside.entries.size()) + 1);
+  rows.reserve(values.lower.dimension());
+  for (int i = 0; i < values.lower.dimension(); ++i)
+    rows.append(values.lower[i], SVectorBase<R>(), values.upper[i], values.objectives[i], values.exponents[i]);
+  enterEntries(cols, rows, 0, /*lastFirst=*/false);
 }
 
 template <class R>
-void DvnLPBase<R>::restoreRows(LPRowSetBase<R> room) {
-  if (!rowsAside_) return;
-  buildRowsFromColumns(room, rowsAside_->lower, rowsAside_->upper, rowsAside_->objectives, rowsAside_->exponents);
-  rows_ = std::move(room);
-  rowsAside_.reset();
+DvnLPBase<R> DvnLPBase<R>::copyWithMatrixAside() const {
+  MatrixAside aside{valuesOf<SetValues>(rows_), valuesOf<SetValues>(cols_), PodArray<int>(colCount() + 1), {}};
+  for (int j = 0; j < colCount(); ++j) aside.starts[j + 1] = aside.starts[j] + colVector(j).size();
+  aside.entries.reserve(aside.starts[colCount()]);
+  for (int j = 0; j < colCount(); ++j)
+    aside.entries.insert(aside.entries.end(), colVector(j).begin(), colVector(j).end());
+
+  // One copy at a time is built to be compared, so that the check costs no more memory than the larger copy.
+  bool repeatable = false;
+  {
+    LPColSetBase<R> cols;
+    buildColumns(aside, cols);
+    repeatable = cols.sameLayout(cols_);
+  }
+  if (repeatable) {
+    LPRowSetBase<R> rows;
+    buildRows(aside, cols_, rows);
+    repeatable = rows.sameLayout(rows_);
+  }
+  if (!repeatable) return *this;
+
+  // Every member but the two sets.
+  DvnLPBase kept;
+  kept.scaledFlag = scaledFlag;
+  kept.scaler = scaler;
+  kept.messageOut = messageOut;
+  kept.sense_ = sense_;
+  kept.objOffset_ = objOffset_;
+  kept.matrixAside_.emplace(std::move(aside));
+  return kept;
 }
 
-#define DORVAN_INSTANTIATE_APPEND(R)                                                                             \
-  template void DvnLPBase<R>::insertRows(int, bool);                                                             \
-  template void DvnLPBase<R>::insertCols(int, bool, Order);                                                      \
-  template void DvnLPBase<R>::appendRow(const LPRowRecord<R>&, bool);                                            \
-  template void DvnLPBase<R>::appendRowFromParts(const R&, const SVectorBase<R>&, const R&, bool);               \
-  template void DvnLPBase<R>::appendRows(const LPRowSetBase<R>&, bool);                                          \
-  template void DvnLPBase<R>::appendRowWithId(LPRowId&, const LPRowRecord<R>&, bool);                            \
-  template void DvnLPBase<R>::appendRowsWithIds(LPRowId[], const LPRowSetBase<R>&, bool);                        \
-  template void DvnLPBase<R>::appendCol(const LPColRecord<R>&, bool);                                            \
-  template void DvnLPBase<R>::appendColFromParts(const R&, const R&, const SVectorBase<R>&, const R&, bool);     \
-  template void DvnLPBase<R>::appendCols(const LPColSetBase<R>&, bool);                                          \
-  template void DvnLPBase<R>::appendColWithId(LPColId&, const LPColRecord<R>&, bool);                            \
-  template void DvnLPBase<R>::appendColsWithIds(LPColId[], const LPColSetBase<R>&, bool);                        \
-  template void DvnLPBase<R>::buildRowsFromColumns(LPRowSetBase<R>&, const VectorBase<R>&, const VectorBase<R>&, \
-                                                   const VectorBase<R>&, const PodArray<int>&) const;            \
-  template bool DvnLPBase<R>::setRowsAside();                                                                    \
-  template void DvnLPBase<R>::restoreRows(LPRowSetBase<R>);
+template <class R>
+void DvnLPBase<R>::restoreMatrix(LPRowSetBase<R> rowRoom, LPColSetBase<R> colRoom) {
+  if (!matrixAside_) return;
+  buildColumns(*matrixAside_, colRoom);
+  buildRows(*matrixAside_, colRoom, rowRoom);
+  cols_ = std::move(colRoom);
+  rows_ = std::move(rowRoom);
+  matrixAside_.reset();
+}
+
+#define DORVAN_INSTANTIATE_APPEND(R)                                                                         \
+  template void DvnLPBase<R>::insertRows(int, bool);                                                         \
+  template void DvnLPBase<R>::insertCols(int, bool, Order);                                                  \
+  template void DvnLPBase<R>::appendRow(const LPRowRecord<R>&, bool);                                        \
+  template void DvnLPBase<R>::appendRowFromParts(const R&, const SVectorBase<R>&, const R&, bool);           \
+  template void DvnLPBase<R>::appendRows(const LPRowSetBase<R>&, bool);                                      \
+  template void DvnLPBase<R>::appendRowWithId(LPRowId&, const LPRowRecord<R>&, bool);                        \
+  template void DvnLPBase<R>::appendRowsWithIds(LPRowId[], const LPRowSetBase<R>&, bool);                    \
+  template void DvnLPBase<R>::appendCol(const LPColRecord<R>&, bool);                                        \
+  template void DvnLPBase<R>::appendColFromParts(const R&, const R&, const SVectorBase<R>&, const R&, bool); \
+  template void DvnLPBase<R>::appendCols(const LPColSetBase<R>&, bool);                                      \
+  template void DvnLPBase<R>::appendColWithId(LPColId&, const LPColRecord<R>&, bool);                        \
+  template void DvnLPBase<R>::appendColsWithIds(LPColId[], const LPColSetBase<R>&, bool);                    \
+  template void DvnLPBase<R>::buildColumns(const MatrixAside&, LPColSetBase<R>&);                            \
+  template void DvnLPBase<R>::buildRows(const MatrixAside&, const LPColSetBase<R>&, LPRowSetBase<R>&);       \
+  template DvnLPBase<R> DvnLPBase<R>::copyWithMatrixAside() const;                                           \
+  template void DvnLPBase<R>::restoreMatrix(LPRowSetBase<R>, LPColSetBase<R>);
 
 DORVAN_INSTANTIATE_APPEND(double)
 DORVAN_INSTANTIATE_APPEND(Rational)

@@ -39,7 +39,7 @@ template <class R>
 void DvnLPBase<R>::makeEmpty() {
   rows_.makeEmpty();
   cols_.makeEmpty();
-  rowsAside_.reset();
+  matrixAside_.reset();
   sense_ = SENSE_MAX;
   objOffset_ = 0;
   scaledFlag = false;

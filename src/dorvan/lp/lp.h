@@ -302,16 +302,18 @@ public:
                                 int* nPrimalRows = nullptr, int* nPrimalCols = nullptr, int* nDualRows = nullptr,
                                 int* nDualCols = nullptr) const;
 
-  // Rows set aside. Reading a file builds the row copy of the matrix from the columns, so such rows can be built again
-  // whenever they are wanted, and an LP that is only kept meanwhile needs its columns alone.
+  // The matrix set aside. Reading a file lays out both copies of the matrix in a way that can be repeated from the
+  // column entries alone, so an LP that is only kept meanwhile needs no more than those, packed: on a large problem a
+  // third of what the two copies take.
 
-  /// Frees the row vectors if restoreRows() will build them again as they are now, with their ids, their layout and
-  /// their entries, and tells whether it did. Until then the LP may only be copied, moved, emptied or destroyed.
-  bool setRowsAside();
-  bool rowsSetAside() const { return rowsAside_.has_value(); }
-  /// Builds the rows set aside as reading made them, in the room of `room`, whose members are dropped; does nothing
-  /// when none are set aside.
-  void restoreRows(LPRowSetBase<R> room = LPRowSetBase<R>());
+  /// A copy that keeps its matrix set aside where restoreMatrix() will build it again as it is in this LP, with its
+  /// ids, its layout and its entries, and a plain copy otherwise. An LP with its matrix set aside may only be copied,
+  /// moved, emptied or destroyed until restoreMatrix().
+  DvnLPBase copyWithMatrixAside() const;
+  bool matrixSetAside() const { return matrixAside_.has_value(); }
+  /// Builds the matrix set aside as reading made it, in the room of the two sets, whose members are dropped; does
+  /// nothing when none is set aside.
+  void restoreMatrix(LPRowSetBase<R> rowRoom = LPRowSetBase<R>(), LPColSetBase<R> colRoom = LPColSetBase<R>());
 
   // Files. A reader replaces the LP, fills the name tables in index order, lists the integer columns in `intVars`
   // and returns whether the input was sound. Each of the three may be null.
@@ -359,21 +361,29 @@ private:
   void insertRows(int first, bool scale);
   void insertCols(int first, bool scale, Order order = Order::ASCENDING);
 
-  /// What the rows keep while their vectors are set aside.
-  struct RowValues {
+  /// The values of the members of a row or column set, whose vectors are set aside.
+  struct SetValues {
     DVectorBase<R> lower;
     DVectorBase<R> upper;
     DVectorBase<R> objectives;
     PodArray<int> exponents;
   };
-  /// Makes `rows` the rows with these values, into which the columns enter their entries in ascending order, as
-  /// reading does. Their layout does not depend on the room that `rows` had.
-  void buildRowsFromColumns(LPRowSetBase<R>& rows, const VectorBase<R>& lower, const VectorBase<R>& upper,
-                            const VectorBase<R>& objectives, const PodArray<int>& exponents) const;
+  /// The matrix set aside: the entries of column j are entries[starts[j]] up to entries[starts[j + 1]].
+  struct MatrixAside {
+    SetValues rows;
+    SetValues cols;
+    PodArray<int> starts;
+    Array<Nonzero<R>> entries;
+  };
+  /// Makes `cols` the columns set aside, appended one by one, as the file readers append them.
+  static void buildColumns(const MatrixAside& aside, LPColSetBase<R>& cols);
+  /// Makes `rows` the rows set aside, into which the columns `cols` enter their entries in ascending order, as reading
+  /// does.
+  static void buildRows(const MatrixAside& aside, const LPColSetBase<R>& cols, LPRowSetBase<R>& rows);
 
   LPRowSetBase<R> rows_;
   LPColSetBase<R> cols_;
-  std::optional<RowValues> rowsAside_;
+  std::optional<MatrixAside> matrixAside_;
   ObjSense sense_ = SENSE_MAX;
   R objOffset_ = R(0);
 };
