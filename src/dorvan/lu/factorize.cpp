@@ -95,7 +95,10 @@ void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
   }
   const int* const cols = indexScratch.data();
   for (int k = 0; k < loaded; ++k) {
-    if (k + lookAhead < loaded) __builtin_prefetch(columns[cols[k + lookAhead]]->data());
+    if (k + 2 * lookAhead < loaded) {
+      __builtin_prefetch(columns[cols[k + 2 * lookAhead]]);
+      __builtin_prefetch(columns[cols[k + lookAhead]]->data());
+    }
     loadColumn(cols[k], *columns[cols[k]], eps);
   }
 }
