@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <numeric>
 #include <sstream>
 
 #include "bench/problems.h"
@@ -305,6 +306,33 @@ void TransposedSolvesOfUnitRows(State& state) {
 }
 
 BENCHMARK(TransposedSolvesOfUnitRows)->Arg(60);
+
+/// A basis of unit columns and a few dense ones that share their rows, as where a few columns link a large problem:
+/// every unit's row leaves each dense column before the small nucleus of the dense ones is factorized.
+void FactorizeUnitsAndDenseColumns(State& state) {
+  const int n = static_cast<int>(state.range());
+  constexpr int dense = 20;
+  KissRandom random;
+  Array<DSVectorBase<double>> columns(n);
+  for (int j = 0; j < dense; ++j) {
+    for (int i = 0; i < n; ++i) {
+      if (i < dense || random.uniform(0, 1) < 0.5) columns[j].appendEntry(i, i == j ? 10 : random.uniform(-1, 1));
+    }
+  }
+  // The units come in an order that has nothing to do with their rows.
+  Array<int> rows(n);
+  std::iota(rows.begin(), rows.end(), 0);
+  for (int j = n - 1; j > dense; --j) std::swap(rows[j], rows[dense + static_cast<int>(random.uniform(0, j - dense))]);
+  for (int j = dense; j < n; ++j) columns[j].appendEntry(rows[j], 1);
+  Array<const SVectorBase<double>*> basis;
+  for (const auto& column : columns) basis.push_back(&column);
+  SLUFactor lu;
+  for ([[maybe_unused]] auto round : state) {
+    if (lu.loadMatrix(basis.data(), n) != FACTOR_OK) state.SkipWithError("singular");
+  }
+}
+
+BENCHMARK(FactorizeUnitsAndDenseColumns)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dorvan::bench

@@ -199,6 +199,32 @@ TEST(CLUFactor, AcceptsOnlyPivotsAboveTheThreshold) {
   }
 }
 
+/// Entries at or below the drop tolerance do not count: a column with one entry above it is a singleton, and one with
+/// none makes the matrix singular.
+TEST(CLUFactor, LoadsOnlyTheEntriesAboveTheDropTolerance) {
+  constexpr double tiny = 1e-30;
+  const struct {
+    std::vector<std::vector<double>> columns;
+    FactorStatus status;
+  } cases[] = {
+      {{{tiny, 2, 0}, {1, 0, 0}, {0, 0, 3}}, FACTOR_OK},
+      {{{1, tiny, 0}, {tiny, 0, 2}, {0, 3, tiny}}, FACTOR_OK},
+      {{{tiny, 2, 0}, {0, 1, 0}, {0, 0, 3}}, FACTOR_SINGULAR},
+      {{{1, 0, 0}, {0, tiny, tiny}, {0, 0, 3}}, FACTOR_SINGULAR},
+  };
+  for (int k = 0; k < std::ssize(cases); ++k) {
+    SCOPED_TRACE(::testing::Message() << "case " << k);
+    const auto& [columns, status] = cases[k];
+    CLUFactor engine;
+    factorize(engine, Matrix<double>::fromColumns(columns));
+    EXPECT_EQ(engine.status, status);
+    if (status == FACTOR_OK) {
+      expectSound(engine);
+      EXPECT_EQ(engine.uNonzeroCount + engine.l.entryCount(), 3);
+    }
+  }
+}
+
 /// Everything that the factorization produces, in the order in which it lies.
 struct Factors {
   explicit Factors(const CLUFactor& engine)

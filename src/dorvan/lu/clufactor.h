@@ -281,15 +281,13 @@ private:
   void allocateArrays();
 
   void setupWorkMatrix(Columns columns, double eps);
-  bool layOutFiles(Columns columns);
-  bool loadColumn(int col, const SVectorBase<R>& column, double eps);
+  int layOutFiles(Columns columns, double eps);
+  void loadColumn(int col, const SVectorBase<R>& column, double eps);
   void recordPivot(int col, int row, Operand value);
   void pivotColumnSingletons(Columns columns, double eps);
   void pivotRowSingletons();
   int* activeRows(int col) { return u.col.indices(col) + u.col.length(col) - data.activeCount[col]; }
   int retireFromColumn(int col, int row);
-  int retireFromLongColumn(int col, int row);
-  void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
   int openMultipliers(int pivotRow, int col);
   void takeMultiplier(int row, int col, int lPosition, Operand pivot);
   int pivotOnRowSingleton(int row);
@@ -335,6 +333,10 @@ private:
   lu::HeapStorage heapStorage;
   lu::RowEtaReaders rowEtaReaders;
   Array<int> indexScratch;
+
+  // Long columns in the column singleton phase (factorize.cpp)
+  int retireFromLongColumn(int col, int row);
+  void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
 };
 
 using CLUFactor = CLUFactorBase<double>;

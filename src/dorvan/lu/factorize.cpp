@@ -88,30 +88,60 @@ void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
 template <class R>
 void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
   initialMaxAbs = 0;
-  bool regular = layOutFiles(columns);
-  for (int col = 0; regular && col < dimension; ++col) {
-    regular = loadColumn(col, columnWithPrefetch(columns, col, dimension), eps);
+  const int loaded = layOutFiles(columns, eps);
+  if (loaded < 0) {
+    status = FACTOR_SINGULAR;
+    return;
   }
-  if (!regular) status = FACTOR_SINGULAR;
+  const int* const cols = indexScratch.data();
+  for (int k = 0; k < loaded; ++k) {
+    if (k + 2 * lookAhead < loaded) {
+      __builtin_prefetch(columns[cols[k + 2 * lookAhead]]);
+      __builtin_prefetch(columns[cols[k + lookAhead]]->data());
+    }
+    loadColumn(cols[k], *columns[cols[k]], eps);
+  }
 }
 
-/// Gives every row and column exactly the room for its entries. Unit columns need none. False if a column is empty.
+/// Gives every row and column exactly the room for its entries, and pivots at once on each column that has a single
+/// entry above eps: it needs no room, and so a basis of mostly such columns is loaded in one pass. Lists the other
+/// columns in `indexScratch` and returns their number, or -1 if a column proves B singular.
 template <class R>
-bool CLUFactorBase<R>::layOutFiles(Columns columns) {
+int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
   u.row.clear(dimension);
   u.col.clear(dimension);
   auto* const rows = u.row.stretch.data();
   auto* const cols = u.col.stretch.data();
+  int* const toLoad = indexScratch.data();
+  int loaded = 0;
 
   int nonzeros = 0;
   for (int col = 0; col < dimension; ++col) {
     const SVectorBase<R>& column = columnWithPrefetch(columns, col, dimension);
-    if (column.empty()) return false;
     cols[col].begin = nonzeros;
-    if (column.size() == 1) continue;
-    cols[col].capacity = column.size();
-    nonzeros += column.size();
-    for (const Nonzero<R>& entry : column) ++rows[entry.index].capacity;
+    const Nonzero<R>* single = nullptr;
+    int counted = 0;
+    if (column.size() == 1) {
+      single = column.begin();
+      counted = exceeds(single->value, eps);
+    } else {
+      cols[col].capacity = column.size();
+      nonzeros += column.size();
+      for (const Nonzero<R>& entry : column) {
+        ++rows[entry.index].capacity;
+        if (exceeds(entry.value, eps) && counted++ == 0) single = &entry;
+      }
+    }
+
+    if (counted == 0) return -1;
+    if (counted > 1) {
+      toLoad[loaded++] = col;
+      continue;
+    }
+    if (positionOfRow[single->index] != vacant) return -1;
+    raiseToMagnitude(initialMaxAbs, single->value);
+    recordPivot(col, single->index, single->value);
+    data.activeCount[col] = 0;
   }
   for (int row = 1; row < dimension; ++row) rows[row].begin = rows[row - 1].begin + rows[row - 1].capacity;
 
@@ -121,35 +151,21 @@ bool CLUFactorBase<R>::layOutFiles(Columns columns) {
   u.row.fileUsed = u.col.fileUsed = nonzeros;
   u.row.allocateUsed(Content::ENTRIES);
   u.col.allocateUsed(Content::INDICES);
-  return true;
+  return loaded;
 }
 
-/// Enters a column into both files, or pivots on it at once if it is a singleton. False if that proves B singular.
+/// Enters a column with several entries above eps into both files.
 template <class R>
-bool CLUFactorBase<R>::loadColumn(int col, const SVectorBase<R>& column, double eps) {
-  const auto counts = [eps](const Nonzero<R>& entry) { return exceeds(entry.value, eps); };
-  const Nonzero<R>* first = column.begin();
-  while (first != column.end() && !counts(*first)) ++first;
-  if (first == column.end()) return false;
-
-  if (first + 1 == column.end() || std::none_of(first + 1, column.end(), counts)) {
-    if (positionOfRow[first->index] != vacant) return false;
-    raiseToMagnitude(initialMaxAbs, first->value);
-    recordPivot(col, first->index, first->value);
-    data.activeCount[col] = 0;
-    return true;
-  }
-
+void CLUFactorBase<R>::loadColumn(int col, const SVectorBase<R>& column, double eps) {
   int* rows = u.col.indices(col);
   int length = 0;
-  for (const Nonzero<R>& entry : std::span(first, column.end())) {
-    if (!counts(entry)) continue;
+  for (const Nonzero<R>& entry : column) {
+    if (!exceeds(entry.value, eps)) continue;
     rows[length++] = entry.index;
     u.row.append(entry.index, col, entry.value);
     raiseToMagnitude(initialMaxAbs, entry.value);
   }
   u.col.stretch[col].length = data.activeCount[col] = length;
-  return true;
 }
 
 /// Takes a row out of the active part of a column and returns how many rows remain there.
@@ -358,8 +374,8 @@ int CLUFactorBase<R>::buildColumnValues() {
   template bool CLUFactorBase<R>::timeLimitHit();                                         \
   template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
   template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
-  template bool CLUFactorBase<R>::layOutFiles(Columns);                                   \
-  template bool CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double);         \
+  template int CLUFactorBase<R>::layOutFiles(Columns, double);                            \
+  template void CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double);         \
   template int CLUFactorBase<R>::retireFromColumn(int, int);                              \
   template int CLUFactorBase<R>::retireFromLongColumn(int, int);                          \
   template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double);                 \
