@@ -12,9 +12,16 @@ namespace dorvan::lu {
 /// A sparse pass gives up its heap when that holds more than a fifth of the positions still to come.
 constexpr bool hasTurnedDense(int pending, int positionsLeft) { return pending > positionsLeft / 5; }
 
-/// x -= factor * line
+/// x -= factor * line. A turn is little more than a load, a multiply and a store, so on a long line the counting weighs
+/// and unrolling spares a part of the instructions; a short line would pay more for the unrolled loop's entry and exit
+/// than it saves. Both loops do the same operations in the same order.
 template <class R>
 inline void subtractLine(R* __restrict x, Operand<R> factor, Line<R> line) {
+  if (line.length < 16) {
+    for (int j = 0; j < line.length; ++j) subtractProduct(x[line.idx[j]], factor, line.val[j]);
+    return;
+  }
+#pragma GCC unroll 4
   for (int j = 0; j < line.length; ++j) subtractProduct(x[line.idx[j]], factor, line.val[j]);
 }
 
