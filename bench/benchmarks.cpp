@@ -183,7 +183,8 @@ void HundredUpdates(State& state) {
 }
 
 /// Rows of the inverse basis times the rows of A, as the dual simplex method takes them: with all columns, or with the
-/// nonbasic ones alone (range 1).
+/// nonbasic ones alone (second argument 1); rows of the inverse from unit vectors, or (third argument 1) vectors with
+/// an entry in every row, whose products take the form that keeps no list while it adds.
 void PivotRows(State& state) {
   OptimalBasis basis(state);
   const SVSetBase<double>& rows = basis.lp.rowSet();
@@ -196,8 +197,14 @@ void PivotRows(State& state) {
   Array<SSVectorBase<double>> rhos;
   for (int k = 0; k < 64; ++k) {
     rhos.emplace_back(basis.dimension());
-    basis.lu.solveTransposed(rhos.back(), basis.units[k * 7919 % basis.dimension()]);
-    rhos.back().buildIndex();
+    if (state.range(2) == 0) {
+      basis.lu.solveTransposed(rhos.back(), basis.units[k * 7919 % basis.dimension()]);
+      rhos.back().buildIndex();
+    } else {
+      DSVectorBase<double> full;
+      for (int i = 0; i < basis.dimension(); ++i) full.appendEntry(i, 1.0 + (i + k) % 7);
+      rhos.back().loadFromSparse(full);
+    }
   }
   SSVectorBase<double> product(basis.lp.colCount());
   std::size_t next = 0;
@@ -261,7 +268,13 @@ BENCHMARK(SparseSolves)->Arg(10)->Arg(30);
 BENCHMARK(ForwardSolvesSparseResults)->Arg(60);
 BENCHMARK(ForwardSolvesOfInverseRows)->Arg(60)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ForwardSolvesDenseResults)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(PivotRows)->Args({30, 0})->Args({30, 1})->Args({60, 0})->Args({60, 1});
+BENCHMARK(PivotRows)
+    ->Args({30, 0, 0})
+    ->Args({30, 1, 0})
+    ->Args({60, 0, 0})
+    ->Args({60, 1, 0})
+    ->Args({60, 0, 1})
+    ->Args({60, 1, 1});
 BENCHMARK(DenseLeavingScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(HundredUpdates)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Presolve)->Arg(60)->Unit(benchmark::kMillisecond);

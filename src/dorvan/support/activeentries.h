@@ -51,6 +51,8 @@ public:
     const Extent extent = extents_[i];
     return {entries_.data() + extent.start, static_cast<std::size_t>(extent.activeEnd - extent.start)};
   }
+  /// Requests the record that memberAt(i) reads.
+  void prefetchExtent(int i) const { __builtin_prefetch(extents_.data() + i); }
   /// That of the source, on which a product chooses its form as it would with the source.
   int usedPoolLength() const { return sourcePoolLength_; }
 

@@ -21,10 +21,11 @@ inline const SVectorBase<double>& memberWithPrefetch(const SVSetBase<double>& A,
   return A.memberAt(listed[k]);
 }
 
-/// The same for a set whose members need no header to be found.
+/// The same for a set whose members are found through a small record each.
 inline std::span<const ActiveEntrySet::Entry> memberWithPrefetch(const ActiveEntrySet& A, std::span<const int> listed,
                                                                  std::size_t k) {
   constexpr std::size_t lookAhead = 8;
+  if (k + 2 * lookAhead < listed.size()) A.prefetchExtent(listed[k + 2 * lookAhead]);
   if (k + lookAhead < listed.size()) __builtin_prefetch(A.memberAt(listed[k + lookAhead]).data());
   return A.memberAt(listed[k]);
 }

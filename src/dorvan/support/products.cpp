@@ -109,7 +109,7 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
   std::size_t k = 0;
 
   // As long as few positions are touched they are noted, so that buildIndex() need not search for them. Beyond that
-  // a bit per position marks them, which lists them in order at the cost of one pass over the bits, not the values.
+  // a byte per position marks them, which lists them in order at the cost of one pass over the marks, not the values.
   if (setUp_) {
     int* const touched = indexData();
     int count = size();
@@ -124,14 +124,13 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
     }
     if (k == sources.size()) return markCovered(count);
 
-    std::uint64_t* const bits = clearedBits();
-    const auto mark = [bits](unsigned i) { bits[i / 64] |= std::uint64_t{1} << i % 64; };
-    for (int c = 0; c < count; ++c) mark(touched[c]);
+    std::uint8_t* const marks = clearedMarks();
+    for (int c = 0; c < count; ++c) marks[touched[c]] = 1;
     for (; k < sources.size(); ++k) {
       const double factor = x[sources[k]];
       for (const auto& [value, index] : memberWithPrefetch(A, sources, k)) {
         values[index] += factor * value;
-        mark(index);
+        marks[index] = 1;
       }
     }
     return listMarkedAbove(epsilon_);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "dorvan/support/rational.h"
 
@@ -124,9 +125,14 @@ void SSVectorBase<R>::listMarkedAbove(const R& tolerance) {
   R* const values = this->values_;
   int* const listed = indexData();
   int count = 0;
-  for (std::uint64_t& word : sortingBits_) {
-    for (auto rest = std::exchange(word, 0); rest != 0; rest &= rest - 1) {
-      const int i = static_cast<int>(&word - sortingBits_.data()) * 64 + std::countr_zero(rest);
+  for (std::uint8_t* eight = marks_.data(); eight != marks_.data() + marks_.size(); eight += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, eight, sizeof word);
+    if (word == 0) continue;
+    std::memset(eight, 0, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first mark lowest
+    for (; word != 0; word &= word - 1) {
+      const int i = static_cast<int>(eight - marks_.data()) + std::countr_zero(word) / 8;
       const bool keep = !(dvnAbs(values[i]) <= tolerance);
       zeroUnless(keep, values[i]);
       listed[count] = i;

@@ -179,10 +179,12 @@ private:
   std::span<const int> cover() const { return {indexData(), static_cast<std::size_t>(coverSize_)}; }
   /// Puts the cover in ascending order, without repetitions.
   void sortCover();
-  /// One bit per position, all clear, for the caller to set and for listMarkedAbove() to clear again.
-  std::uint64_t* clearedBits() {
-    sortingBits_.resize(this->dimension_ / 64 + 1);
-    return sortingBits_.data();
+  /// One byte per position, all zero, for the caller to set to 1 and for listMarkedAbove() to clear again. Bytes rather
+  /// than bits, since a mark is then a plain store: setting a bit must read its word back, and waits for the last write
+  /// to that word, which in a short vector is nearly always the mark just made.
+  std::uint8_t* clearedMarks() {
+    marks_.resize(static_cast<std::size_t>(this->dimension_ + 7) / 8 * 8);
+    return marks_.data();
   }
   /// Lists the marked positions in ascending order, as listAbove() would, knowing that all others are zero.
   void listMarkedAbove(const R& tolerance);
@@ -200,6 +202,7 @@ private:
   bool setUp_ = true;
   int coverSize_ = NO_COVER;
   Array<std::uint64_t> sortingBits_;  ///< one for each position, all clear between operations
+  Array<std::uint8_t> marks_;         ///< the same, a byte each
 };
 
 }  // namespace dorvan
