@@ -136,6 +136,10 @@ Array<char> NameTable::repack(std::size_t room) {
   Array<char> fresh;
   fresh.reserve(std::max(room, buffer.size() - deadBytes));
   Array<char> old = std::exchange(buffer, std::move(fresh));
+  if (deadBytes == 0) {  // the texts have no gaps, so they move as one block and each keeps its offset
+    buffer.assign(old.begin(), old.end());
+    return old;
+  }
   deadBytes = 0;
 
   for (int k = 0; k < size(); ++k) slots.elementAt(k) = appendText(old.data() + slots.elementAt(k));
