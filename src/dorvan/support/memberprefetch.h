@@ -1,5 +1,8 @@
 #pragma once
 
+// Loops that visit the members of a sparse set in the order of a list reach them at scattered places: these helpers
+// hand out the k-th member and ask the memory for those of later positions, so that the loop does not wait for each.
+
 #include <cstddef>
 #include <span>
 
