@@ -100,16 +100,17 @@ int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, 
   return count;
 }
 
-/// Asks for what the pivot at the position will read: the right side, the diagonal and the row's stretch, loads that
-/// each wait on the one before and that, on a large problem, each miss the cache. The guess of the next position is
-/// wrong when the current row makes a nonzero between the two, which costs only the wasted requests.
+/// Asks for what the pivot at the position will read: the right side and the first entries of U's row, loads that wait
+/// on its record and that, on a large problem, each miss the cache. The guess of the next position is wrong when the
+/// current row makes a nonzero between the two, which costs only the wasted requests.
 template <class R>
 inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int position, const R* b) {
-  if constexpr (isExact<R>) return;
-  const int row = factors.pivotRowAt[position];
-  __builtin_prefetch(b + factors.pivotColAt[position]);
-  __builtin_prefetch(&factors.diag[row]);
-  __builtin_prefetch(&factors.u.row.stretch[row]);
+  if constexpr (!isExact<R>) {
+    const UPivot& pivot = factors.uPivots[position];
+    __builtin_prefetch(b + pivot.col);
+    __builtin_prefetch(factors.u.row.idx.data() + pivot.rowBegin);
+    __builtin_prefetch(factors.u.row.val.data() + pivot.rowBegin);
+  }
 }
 
 }  // namespace
@@ -179,14 +180,14 @@ void CLUFactorBase<R>::solveWithUTransposed(R* x, R* b, bool checked) {
   for (int position = 0, end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    const int row = pivotRowAt[position];
+    const PivotView pivot = rowPivot(position);
     if constexpr (!isExact<R>) {
       if (checked) {
-        substituteChecked(x[row], b, col, diag[row], u.row.line(row));
+        substituteChecked(x[pivot.row], b, col, pivot.reciprocal, pivot.line);
         continue;
       }
     }
-    substitute(x[row], b, col, diag[row], u.row.line(row));
+    substitute(x[pivot.row], b, col, pivot.reciprocal, pivot.line);
   }
 }
 
@@ -205,11 +206,11 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchTransposedPivot(*this, pending.peek(), b);
-    const int row = pivotRowAt[position];
-    if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
+    const PivotView pivot = rowPivot(position);
+    if (!solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, eps)) [[unlikely]] {
       continue;
     }
-    subtractLine<R>(b, x.val[row], u.row.line(row), pending, positionOf, eps);
+    subtractLine<R>(b, x.val[pivot.row], pivot.line, pending, positionOf, eps);
     if (hasTurnedDenseTransposed(pending.size(), end - position)) {
       denseFrom = pending.top();
       break;
@@ -229,8 +230,10 @@ void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
   for (const int end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    const int row = pivotRowAt[position];
-    if (solveForPivot(x, row, b[col], diag[row], eps)) subtractLineAbove<R>(b, x.val[row], u.row.line(row), eps);
+    const PivotView pivot = rowPivot(position);
+    if (solveForPivot(x, pivot.row, b[col], pivot.reciprocal, eps)) {
+      subtractLineAbove<R>(b, x.val[pivot.row], pivot.line, eps);
+    }
   }
   system.x.count = x.count;
 }
