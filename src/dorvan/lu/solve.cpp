@@ -241,7 +241,8 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   dropNegligible(system.b, eps);
   if (keep != nullptr) copyListed(*keep, system.b);
   MaxHeap pending(heapStorage);
-  pushAll(pending, system.b, positionOf);
+  PrefetchingQueue<R, MaxHeap> queue(pending, uPivots.data());
+  pushAll(queue, system.b, positionOf);
 
   int count = 0;
   int denseFrom = -1;
@@ -256,7 +257,7 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
       continue;
     }
     list[count++] = pivot.col;
-    subtractLine<R>(b, value, pivot.line, pending, positionOf, eps);
+    subtractLine<R>(b, value, pivot.line, queue, positionOf, eps);
     if (hasTurnedDense(pending.size(), stageOfPosition(position))) {
       denseFrom = position - 1;
       break;

@@ -199,7 +199,8 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   x.count = 0;
   const int* const positionOf = positionOfCol.data();
   MinHeap pending(heapStorage);
-  pushAll(pending, system.b, positionOf);
+  PrefetchingQueue<R, MinHeap> queue(pending, uPivots.data());
+  pushAll(queue, system.b, positionOf);
 
   const int end = positionCount();
   int denseFrom = end;
@@ -210,7 +211,7 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
     if (!solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, eps)) [[unlikely]] {
       continue;
     }
-    subtractLine<R>(b, x.val[pivot.row], pivot.line, pending, positionOf, eps);
+    subtractLine<R>(b, x.val[pivot.row], pivot.line, queue, positionOf, eps);
     if (hasTurnedDenseTransposed(pending.size(), end - position)) {
       denseFrom = pending.top();
       break;
