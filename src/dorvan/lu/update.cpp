@@ -86,30 +86,19 @@ int CLUFactorBase<R>::insertSpike(int col, R* spike, int count, const int* list)
 }
 
 /// The pivot at `from` takes the position `target`, and those in its way move forward into the nearest vacancy. Their
-/// records move with them; that of the pivot that moves back is renewed once its row is. The pivots move in blocks,
-/// and only their rows' and columns' positions are written one at a time.
+/// records move with them; that of the pivot that moves back is renewed once its row is.
 template <class R>
 void CLUFactorBase<R>::movePivotBehind(int from, int target) {
-  const int row = std::exchange(pivotRowAt[from], vacant);
-  const int col = std::exchange(pivotColAt[from], vacant);
-  int vacancy = target;
-  while (pivotRowAt[vacancy] != vacant) --vacancy;
-  const auto shiftForward = [vacancy, target](auto& byPosition) {
-    std::copy(byPosition.begin() + vacancy + 1, byPosition.begin() + target + 1, byPosition.begin() + vacancy);
-  };
-  shiftForward(pivotRowAt);
-  shiftForward(pivotColAt);
-  if constexpr (!isExact<R>) {
-    const UPivot record = std::exchange(uPivots[from], UPivot{});
-    shiftForward(uPivots);
-    uPivots[target] = record;
+  int row = std::exchange(pivotRowAt[from], vacant);
+  int col = std::exchange(pivotColAt[from], vacant);
+  [[maybe_unused]] UPivot record;
+  if constexpr (!isExact<R>) record = std::exchange(uPivots[from], UPivot{});
+  for (int position = target; row != vacant; --position) {
+    positionOfRow[row] = positionOfCol[col] = position;
+    std::swap(row, pivotRowAt[position]);
+    std::swap(col, pivotColAt[position]);
+    if constexpr (!isExact<R>) std::swap(record, uPivots[position]);
   }
-  for (int position = vacancy; position < target; ++position) {
-    positionOfRow[pivotRowAt[position]] = positionOfCol[pivotColAt[position]] = position;
-  }
-  pivotRowAt[target] = row;
-  pivotColAt[target] = col;
-  positionOfRow[row] = positionOfCol[col] = target;
 }
 
 template <class R>

@@ -6,32 +6,31 @@ namespace dorvan {
 
 using namespace lu;
 
-namespace {
-
-template <class R>
-UPivot recordOf(const CLUFactorBase<R>& factors, int position) {
-  const int row = factors.pivotRowAt[position];
-  if (row == vacant) return {};
-  const int col = factors.pivotColAt[position];
-  const auto& column = factors.u.col.stretch[col];
-  const auto& line = factors.u.row.stretch[row];
-  return {row, col, factors.diag[row], column.begin, column.length, line.begin, line.length};
-}
-
-}  // namespace
-
 template <class R>
 void CLUFactorBase<R>::recordUPivots() {
-  if constexpr (!isExact<R>) {
-    resizeExactly(uPivots, pivotRowAt.size());
-    for (int position = 0, end = positionCount(); position < end; ++position)
-      uPivots[position] = recordOf(*this, position);
-  }
+  if constexpr (isExact<R>) return;
+  uPivots.resize(pivotRowAt.size());
+  for (int position = 0, end = positionCount(); position < end; ++position) refreshUPivot(position);
 }
 
 template <class R>
 void CLUFactorBase<R>::refreshUPivot(int position) {
-  if constexpr (!isExact<R>) uPivots[position] = recordOf(*this, position);
+  if constexpr (!isExact<R>) {
+    UPivot& pivot = uPivots[position];
+    pivot.row = pivotRowAt[position];
+    pivot.col = pivotColAt[position];
+    if (pivot.row == vacant) {
+      pivot = UPivot{};
+      return;
+    }
+    pivot.reciprocal = diag[pivot.row];
+    const auto& column = u.col.stretch[pivot.col];
+    const auto& row = u.row.stretch[pivot.row];
+    pivot.colBegin = column.begin;
+    pivot.colLength = column.length;
+    pivot.rowBegin = row.begin;
+    pivot.rowLength = row.length;
+  }
 }
 
 // Member by member, as the end of clufactor.h explains.
