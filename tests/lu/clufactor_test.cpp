@@ -48,6 +48,20 @@ void expectSound(const CLUFactorBase<R>& engine) {
   for (int i = 0; i < engine.dimension; ++i) {
     EXPECT_TRUE(engine.pivotRowAt[engine.positionOfRow[i]] == i && engine.pivotColAt[engine.positionOfCol[i]] == i);
   }
+  if constexpr (!isExact<R>) {
+    // The record of each pivot says what the arrays say.
+    ASSERT_EQ(engine.uPivots.size(), engine.pivotRowAt.size());
+    for (std::size_t p = 0; p < engine.uPivots.size(); ++p) {
+      const lu::UPivot& pivot = engine.uPivots[p];
+      ASSERT_TRUE(pivot.row == engine.pivotRowAt[p] && pivot.col == engine.pivotColAt[p]) << "position " << p;
+      if (pivot.row == lu::vacant) continue;
+      const auto& row = engine.u.row.stretch[pivot.row];
+      const auto& column = engine.u.col.stretch[pivot.col];
+      EXPECT_TRUE(pivot.reciprocal == engine.diag[pivot.row] && pivot.rowBegin == row.begin &&
+                  pivot.rowLength == row.length && pivot.colBegin == column.begin && pivot.colLength == column.length)
+          << "position " << p;
+    }
+  }
 }
 
 /// A vector in the form that the engine takes.
@@ -67,6 +81,23 @@ struct Raw {
   lu::Listed<R> listed;
 };
 
+/// Solves for the column as an update does, checks the solution, and puts the column into the factors and the matrix.
+template <class R>
+void replaceColumn(CLUFactorBase<R>& engine, Matrix<R>& matrix, Generator<R>& generator,
+                   const DSVectorBase<R>& column) {
+  const int n = matrix.dimension();
+  Raw<R> x(n), b(n, column), spike(n);
+  lu::System<R> system{x.listed, b.listed, 1e-16};
+  engine.solveSparseForUpdate(system, &spike.listed);
+  x.listed = system.x;
+  EXPECT_TRUE(matrix.isSolved(Side::RIGHT, x.withList(), column));
+
+  const int position = safePosition(x.vector, generator);
+  engine.forrestTomlinUpdate(position, spike.listed.val, spike.listed.count, spike.listed.idx);
+  matrix.columns[position] = column;
+  EXPECT_TRUE(isAllZero(b.vector) && isAllZero(spike.vector));
+}
+
 template <class R>
 class LuEngine : public ::testing::Test {};
 TYPED_TEST_SUITE(LuEngine, NumberTypes);
@@ -81,17 +112,7 @@ TYPED_TEST(LuEngine, KeepsItsFilesSoundWhenTheyAreAlwaysFull) {
     factorize(engine, matrix);
     for (int step = 0; step < 100 && !this->HasFailure(); ++step) {
       SCOPED_TRACE(::testing::Message() << "dimension " << n << ", step " << step);
-      const auto column = generator.vector(3);
-      Raw<R> x(n), b(n, column), spike(n);
-      lu::System<R> system{x.listed, b.listed, 1e-16};
-      engine.solveSparseForUpdate(system, &spike.listed);
-      x.listed = system.x;
-      EXPECT_TRUE(matrix.isSolved(Side::RIGHT, x.withList(), column));
-
-      const int position = safePosition(x.vector, generator);
-      engine.forrestTomlinUpdate(position, spike.listed.val, spike.listed.count, spike.listed.idx);
-      matrix.columns[position] = column;
-      EXPECT_TRUE(isAllZero(b.vector) && isAllZero(spike.vector));
+      replaceColumn(engine, matrix, generator, generator.vector(3));
       if (step % 4 == 0) expectSound(engine);
     }
   }
@@ -134,6 +155,55 @@ TYPED_TEST(LuEngine, SolvesDenseRightSidesInPairsAndWithLists) {
       } else {
         engine.forrestTomlinUpdate(position, spike.listed.val, spike.listed.count, spike.listed.idx);
       }
+    }
+  }
+}
+
+/// After every update each form of solve must still agree with the matrix. The passes through U find each pivot's row,
+/// column, diagonal and lines through a record that the updates keep current: one left stale by a moved pivot, a grown
+/// line or a packed file sends a pass to the wrong entries. Files without room make the updates move lines and pack,
+/// and long runs of updates use up the vacancies between the positions. The right sides run from a few entries, which
+/// the heaps serve, to a third of the dimension, which turns the passes dense.
+TYPED_TEST(LuEngine, SolvesEveryWayAfterUpdatesThatMoveItsLines) {
+  using R = TypeParam;
+  const struct {
+    int n;
+    double memoryFactor;
+    int updates;
+  } cases[] = {{9, 1, 40}, {70, 1, 120}, {300, 1, 150}, {300, 5, 150}};
+  for (const auto& [n, memoryFactor, updates] : cases) {
+    // The exact passes keep no records, and long runs of exact updates take long.
+    if (isExact<R> && n > 100) continue;
+    Generator<R> generator(n, n, 3);
+    auto matrix = generator.regularMatrix(4);
+    CLUFactorBase<R> engine;
+    engine.rowMemoryFactor = engine.colMemoryFactor = memoryFactor;
+    factorize(engine, matrix);
+    for (int step = 0; step < updates && !this->HasFailure(); ++step) {
+      SCOPED_TRACE(::testing::Message() << "dimension " << n << ", memory " << memoryFactor << ", step " << step);
+      const auto side = generator.vector(step % 3 == 0 ? n / 3 : 4);
+      {
+        Raw<R> x(n), b(n, side);
+        lu::System<R> system{x.listed, b.listed, 1e-16};
+        engine.solveSparseUnlisted(system);
+        EXPECT_TRUE(matrix.isSolved(Side::RIGHT, x.values(), side));
+      }
+      {
+        Raw<R> x(n), b(n, side);
+        lu::System<R> system{x.listed, b.listed, 1e-16};
+        engine.solveTransposed(system);
+        EXPECT_TRUE(matrix.isSolved(Side::TRANSPOSED, x.values(), side));
+      }
+      for (const Side direction : {Side::RIGHT, Side::TRANSPOSED}) {
+        Raw<R> x(n), b(n, side);
+        const auto solve =
+            direction == Side::RIGHT ? &CLUFactorBase<R>::solveDense : &CLUFactorBase<R>::solveTransposedDense;
+        (engine.*solve)(x.listed.val, b.listed.val);
+        EXPECT_TRUE(matrix.isSolved(direction, x.values(), side));
+      }
+
+      replaceColumn(engine, matrix, generator, generator.vector(step % 5 == 0 ? n / 4 : 3));
+      expectSound(engine);
     }
   }
 }

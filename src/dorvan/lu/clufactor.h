@@ -75,6 +75,21 @@ struct RowEtaReaders {
 /// The capacity for a line that has outgrown its stretch, with slack so that it need not move again at once.
 constexpr int roomFor(int length) { return length + length / 2 + 2; }
 
+/// What a pass through U reads of the pivot at one position, in one record: its row and column, the reciprocal of the
+/// pivot, and where U's column and row lie in their files. Through the arrays that hold these by row and by column, a
+/// pivot is a chain of dependent loads (position, then row and column, then diag, b and the stretch, then the first
+/// entry); through its record the chain is one load shorter, and the next pivot's record can be asked for ahead. The
+/// factorization fills the records and every update keeps them current. A vacant position has row and column vacant.
+struct UPivot {
+  int row = vacant;
+  int col = vacant;
+  double reciprocal = 0.0;
+  int colBegin = 0;
+  int colLength = 0;
+  int rowBegin = 0;
+  int rowLength = 0;
+};
+
 }  // namespace lu
 
 template <class R>
@@ -337,6 +352,54 @@ private:
   // Long columns in the column singleton phase (factorize.cpp)
   int retireFromLongColumn(int col, int row);
   void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
+
+public:
+  // The pivots as the passes through U read them (upivots.cpp). In floating point only: the exact passes read the
+  // arrays, whose values a record would have to copy.
+
+  /// Records every position anew; the factorization calls it once it has succeeded.
+  void recordUPivots();
+  /// Records the position anew from the permutations, diag and the files.
+  void refreshUPivot(int position);
+  /// Renews where the record of a row's or a column's pivot finds that line of U, after the line has changed.
+  template <bool OfRow>
+  void refreshULine(int line) {
+    if constexpr (!isExact<R>) {
+      const auto& stretch = (OfRow ? u.row : u.col).stretch[line];
+      lu::UPivot& pivot = uPivots[(OfRow ? positionOfRow : positionOfCol)[line]];
+      (OfRow ? pivot.rowBegin : pivot.colBegin) = stretch.begin;
+      (OfRow ? pivot.rowLength : pivot.colLength) = stretch.length;
+    }
+  }
+  void refreshURow(int row) { refreshULine<true>(row); }
+  void refreshUColumn(int col) { refreshULine<false>(col); }
+
+  Array<lu::UPivot> uPivots;  ///< by position
+
+private:
+  struct PivotView {
+    int row;
+    int col;
+    Operand reciprocal;
+    lu::Line<R> line;
+  };
+  /// The pivot at a position, which must not be vacant, with U's column or with U's row.
+  template <bool WithColumn>
+  PivotView pivotAt(int position) const {
+    const lu::UFile<R>& file = WithColumn ? u.col : u.row;
+    if constexpr (isExact<R>) {
+      const int row = pivotRowAt[position];
+      const int col = pivotColAt[position];
+      return {row, col, diag[row], file.line(WithColumn ? col : row)};
+    } else {
+      const lu::UPivot& pivot = uPivots[position];
+      const int begin = WithColumn ? pivot.colBegin : pivot.rowBegin;
+      const int length = WithColumn ? pivot.colLength : pivot.rowLength;
+      return {pivot.row, pivot.col, pivot.reciprocal, {file.idx.data() + begin, file.val.data() + begin, length}};
+    }
+  }
+  PivotView columnPivot(int position) const { return pivotAt<true>(position); }
+  PivotView rowPivot(int position) const { return pivotAt<false>(position); }
 };
 
 using CLUFactor = CLUFactorBase<double>;

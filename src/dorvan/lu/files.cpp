@@ -66,6 +66,7 @@ void UFile<R>::grow(int i, int capacity, Content content, double memoryFactor, d
 
 template <class R>
 void UFile<R>::pack(Content content) {
+  ++packings;
   fileUsed = 0;
   for (int i = order.front(0); i != order.head(0); i = order.next(i)) {
     relocate(*this, stretch[i], fileUsed, content);

@@ -83,6 +83,7 @@ struct UFile {
   Array<R> val;
   int fileSize = 0;
   int fileUsed = 0;
+  int packings = 0;  ///< how often the file has been packed, which may have moved every line
 };
 
 /// L as a sequence of vectors, each of which belongs to a row. A vector of the factorization lists the multiples of its

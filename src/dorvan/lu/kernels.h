@@ -171,4 +171,21 @@ void listEntries(Listed<R>& x, int n, double eps) {
   }
 }
 
+/// Pushes positions of U onto a heap and asks for each one's record on the way. A pass reads the record when it pops
+/// the position, many entries later, and the record's load would otherwise head the chain of loads of that pivot.
+template <class R, class Heap>
+class PrefetchingQueue {
+public:
+  PrefetchingQueue(Heap& heap, const UPivot* records) : heap(heap), records(records) {}
+
+  void push(int position) {
+    if constexpr (!isExact<R>) __builtin_prefetch(records + position);
+    heap.push(position);
+  }
+
+private:
+  Heap& heap;
+  const UPivot* records;
+};
+
 }  // namespace dorvan::lu

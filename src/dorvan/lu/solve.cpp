@@ -194,9 +194,9 @@ void CLUFactorBase<R>::solveWithU(R* x, R* b) {
     if (row == vacant) continue;
     if constexpr (isExact<R>) subtractDotProduct(b[row], u.row.line(row), x, sum);
     if (isZero(b[row])) continue;
-    const int col = pivotColAt[position];
-    takeProduct(x[col], b[row], diag[row]);
-    if constexpr (!isExact<R>) subtractLine<R>(b, x[col], u.col.line(col));
+    const PivotView pivot = columnPivot(position);
+    takeProduct(x[pivot.col], b[row], pivot.reciprocal);
+    if constexpr (!isExact<R>) subtractLine<R>(b, x[pivot.col], pivot.line);
   }
 }
 
@@ -214,21 +214,22 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
   for (; position >= 0; --position) {
     const int row = pivotRowAt[position];
     if (row == vacant || isZero(b[row])) continue;
-    const int col = pivotColAt[position];
-    takeProduct(result[col], b[row], diag[row]);
-    if (exceeds(result[col], eps)) [[likely]] {
-      list[count++] = col;
-      subtractLine<R>(b, result[col], u.col.line(col));
+    const PivotView pivot = columnPivot(position);
+    R& value = result[pivot.col];
+    takeProduct(value, b[row], pivot.reciprocal);
+    if (exceeds(value, eps)) [[likely]] {
+      list[count++] = pivot.col;
+      subtractLine<R>(b, value, pivot.line);
     } else {
-      setZero(result[col]);
+      setZero(value);
     }
   }
   x.count = count;
 }
 
-/// Lists x from the last position to the first. A pivot waits on a chain of loads, from its position to its row and
-/// column and on to b, diag and the column's stretch; asking for those of the next pivot while this one's column is
-/// subtracted lets the two chains overlap.
+/// Lists x from the last position to the first. A pivot waits on a chain of loads, from its record to b and the first
+/// entries of its column; asking for those of the next pivot while this one's column is subtracted lets the two chains
+/// overlap.
 template <class R>
 void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   const double eps = system.eps;
@@ -240,22 +241,23 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   dropNegligible(system.b, eps);
   if (keep != nullptr) copyListed(*keep, system.b);
   MaxHeap pending(heapStorage);
-  pushAll(pending, system.b, positionOf);
+  PrefetchingQueue<R, MaxHeap> queue(pending, uPivots.data());
+  pushAll(queue, system.b, positionOf);
 
   int count = 0;
   int denseFrom = -1;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
     if (!pending.isEmpty()) prefetchPivot(pending.peek(), b);
-    const int row = pivotRowAt[position];
-    const int col = pivotColAt[position];
-    takeProduct(result[col], b[row], diag[row]);
-    if (!exceeds(result[col], eps)) [[unlikely]] {
-      setZero(result[col]);
+    const PivotView pivot = columnPivot(position);
+    R& value = result[pivot.col];
+    takeProduct(value, b[pivot.row], pivot.reciprocal);
+    if (!exceeds(value, eps)) [[unlikely]] {
+      setZero(value);
       continue;
     }
-    list[count++] = col;
-    subtractLine<R>(b, result[col], u.col.line(col), pending, positionOf, eps);
+    list[count++] = pivot.col;
+    subtractLine<R>(b, value, pivot.line, queue, positionOf, eps);
     if (hasTurnedDense(pending.size(), stageOfPosition(position))) {
       denseFrom = position - 1;
       break;
@@ -269,12 +271,12 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
 /// makes a nonzero between the two, which is rare and costs nothing but the wasted requests.
 template <class R>
 void CLUFactorBase<R>::prefetchPivot(int position, const R* b) const {
-  if constexpr (isExact<R>) return;
-  const int row = pivotRowAt[position];
-  const int col = pivotColAt[position];
-  __builtin_prefetch(b + row);
-  __builtin_prefetch(&diag[row]);
-  __builtin_prefetch(&u.col.stretch[col]);
+  if constexpr (!isExact<R>) {
+    const UPivot& pivot = uPivots[position];
+    __builtin_prefetch(b + pivot.row);
+    __builtin_prefetch(u.col.idx.data() + pivot.colBegin);
+    __builtin_prefetch(u.col.val.data() + pivot.colBegin);
+  }
 }
 
 template <class R>

@@ -100,16 +100,31 @@ int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, 
   return count;
 }
 
-/// Asks for what the pivot at the position will read: the right side, the diagonal and the row's stretch, loads that
-/// each wait on the one before and that, on a large problem, each miss the cache. The guess of the next position is
-/// wrong when the current row makes a nonzero between the two, which costs only the wasted requests.
+/// Asks for what the pivot at the position will read: the right side and the first entries of U's row, loads that wait
+/// on its record and that, on a large problem, each miss the cache. The guess of the next position is wrong when the
+/// current row makes a nonzero between the two, which costs only the wasted requests.
 template <class R>
 inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int position, const R* b) {
-  if constexpr (isExact<R>) return;
-  const int row = factors.pivotRowAt[position];
-  __builtin_prefetch(b + factors.pivotColAt[position]);
-  __builtin_prefetch(&factors.diag[row]);
-  __builtin_prefetch(&factors.u.row.stretch[row]);
+  if constexpr (!isExact<R>) {
+    const UPivot& pivot = factors.uPivots[position];
+    __builtin_prefetch(b + pivot.col);
+    __builtin_prefetch(factors.u.row.idx.data() + pivot.rowBegin);
+    __builtin_prefetch(factors.u.row.val.data() + pivot.rowBegin);
+  }
+}
+
+/// How far ahead of its position the dense walk through U's rows asks for the entries of a row that is due.
+constexpr int walkAhead = 8;
+
+/// Asks for the first entries of a row of U. The dense walk reads each position's right side anyway; a row that it
+/// finds due then waits on its entries and on the right sides that they name, loads that miss the cache on a large
+/// problem and that the walk would otherwise wait for one row after another. The walk asks for the row when it reads
+/// the right side `walkAhead` positions early; the guess is wrong only where a row in between makes it nonzero. (The
+/// walk through U's columns gained nothing from the same.)
+template <class R>
+inline void prefetchRow(const UFile<R>& rows, int begin) {
+  __builtin_prefetch(rows.idx.data() + begin);
+  __builtin_prefetch(rows.val.data() + begin);
 }
 
 }  // namespace
@@ -179,14 +194,14 @@ void CLUFactorBase<R>::solveWithUTransposed(R* x, R* b, bool checked) {
   for (int position = 0, end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    const int row = pivotRowAt[position];
+    const PivotView pivot = rowPivot(position);
     if constexpr (!isExact<R>) {
       if (checked) {
-        substituteChecked(x[row], b, col, diag[row], u.row.line(row));
+        substituteChecked(x[pivot.row], b, col, pivot.reciprocal, pivot.line);
         continue;
       }
     }
-    substitute(x[row], b, col, diag[row], u.row.line(row));
+    substitute(x[pivot.row], b, col, pivot.reciprocal, pivot.line);
   }
 }
 
@@ -198,18 +213,19 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   x.count = 0;
   const int* const positionOf = positionOfCol.data();
   MinHeap pending(heapStorage);
-  pushAll(pending, system.b, positionOf);
+  PrefetchingQueue<R, MinHeap> queue(pending, uPivots.data());
+  pushAll(queue, system.b, positionOf);
 
   const int end = positionCount();
   int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchTransposedPivot(*this, pending.peek(), b);
-    const int row = pivotRowAt[position];
-    if (!solveForPivot(x, row, b[pivotColAt[position]], diag[row], eps)) [[unlikely]] {
+    const PivotView pivot = rowPivot(position);
+    if (!solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, eps)) [[unlikely]] {
       continue;
     }
-    subtractLine<R>(b, x.val[row], u.row.line(row), pending, positionOf, eps);
+    subtractLine<R>(b, x.val[pivot.row], pivot.line, queue, positionOf, eps);
     if (hasTurnedDenseTransposed(pending.size(), end - position)) {
       denseFrom = pending.top();
       break;
@@ -226,11 +242,20 @@ void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
   const double eps = system.eps;
   R* const b = system.b.val;
   Listed x = system.x;
-  for (const int end = positionCount(); position < end; ++position) {
+  const int end = positionCount();
+  for (; position < end; ++position) {
+    if constexpr (!isExact<R>) {
+      const int ahead = position + walkAhead;
+      if (ahead < end && pivotColAt[ahead] != vacant && !isZero(b[pivotColAt[ahead]])) {
+        prefetchRow(u.row, uPivots[ahead].rowBegin);
+      }
+    }
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    const int row = pivotRowAt[position];
-    if (solveForPivot(x, row, b[col], diag[row], eps)) subtractLineAbove<R>(b, x.val[row], u.row.line(row), eps);
+    const PivotView pivot = rowPivot(position);
+    if (solveForPivot(x, pivot.row, b[col], pivot.reciprocal, eps)) {
+      subtractLineAbove<R>(b, x.val[pivot.row], pivot.line, eps);
+    }
   }
   system.x.count = x.count;
 }

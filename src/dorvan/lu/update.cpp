@@ -27,6 +27,9 @@ void CLUFactorBase<R>::forrestTomlinUpdate(int col, R* spike, int count, const i
     count = dense.count;
   }
 
+  // A packed file may have moved every line, and then every record is renewed; otherwise the steps renew those of the
+  // lines that they change.
+  const int packings = u.row.packings + u.col.packings;
   removeColumn(col);
   const int last = insertSpike(col, spike, count, list);
   const int position = positionOfCol[col];
@@ -36,19 +39,25 @@ void CLUFactorBase<R>::forrestTomlinUpdate(int col, R* spike, int count, const i
   if (last == position) {
     setReciprocal(diag[row], u.row.values(row)[--u.row.stretch[row].length]);
     u.col.remove(col, row);
+    refreshUPivot(position);
   } else {
     movePivotBehind(position, last);
     eliminateSpikedRow(row, position);
   }
+  if (u.row.packings + u.col.packings != packings) recordUPivots();
   status = FACTOR_OK;
 }
 
 template <class R>
 void CLUFactorBase<R>::removeColumn(int col) {
   const Line<R> column = u.col.line(col);
-  for (int j = 0; j < column.length; ++j) u.row.remove(column.idx[j], col);
+  for (int j = 0; j < column.length; ++j) {
+    u.row.remove(column.idx[j], col);
+    refreshURow(column.idx[j]);
+  }
   uNonzeroCount -= column.length;
   u.col.stretch[col].length = 0;
+  refreshUColumn(col);
 }
 
 /// Returns the last position among the rows of the new column, or -1 if it is empty.
@@ -65,24 +74,30 @@ int CLUFactorBase<R>::insertSpike(int col, R* spike, int count, const int* list)
       if (line.length == line.capacity) growRow(row, roomFor(line.length));
       u.row.append(row, col, value);
       u.col.append(col, row, value);
+      refreshURow(row);
       last = std::max(last, positionOfRow[row]);
       raiseToMagnitude(maxAbs, value);
     }
     setZero(spike[row]);
   }
   uNonzeroCount += u.col.length(col);
+  refreshUColumn(col);
   return last;
 }
 
-/// The pivot at `from` takes the position `target`, and those in its way move forward into the nearest vacancy.
+/// The pivot at `from` takes the position `target`, and those in its way move forward into the nearest vacancy. Their
+/// records move with them; that of the pivot that moves back is renewed once its row is.
 template <class R>
 void CLUFactorBase<R>::movePivotBehind(int from, int target) {
   int row = std::exchange(pivotRowAt[from], vacant);
   int col = std::exchange(pivotColAt[from], vacant);
+  [[maybe_unused]] UPivot record;
+  if constexpr (!isExact<R>) record = std::exchange(uPivots[from], UPivot{});
   for (int position = target; row != vacant; --position) {
     positionOfRow[row] = positionOfCol[col] = position;
     std::swap(row, pivotRowAt[position]);
     std::swap(col, pivotColAt[position]);
+    if constexpr (!isExact<R>) std::swap(record, uPivots[position]);
   }
 }
 
@@ -100,6 +115,7 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
     scattered[col] = std::move(u.row.values(row)[j]);
     pushMinHeap(pending, positionOf[col]);
     u.col.remove(col, row);
+    refreshUColumn(col);
   }
 
   if (l.vectorCount == l.factorVectors) rowEtaReaders.reset(dimension, l.factorVectors);
@@ -134,6 +150,7 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
     if (!isZero(scattered[col])) moveIntoU(row, col, scattered[col]);
   }
   uNonzeroCount += u.row.length(row);
+  refreshUPivot(positionOfRow[row]);
 }
 
 /// The row must have room.
@@ -145,6 +162,7 @@ void CLUFactorBase<R>::moveIntoU(int row, int col, R& value) {
   u.col.append(col, row, value);
   u.row.append(row, col, std::move(value));
   setZero(value);
+  refreshUColumn(col);
 }
 
 template <class R>
