@@ -318,7 +318,7 @@ private:
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
   int finishLTransposedListed(double eps, Listed& x, int position, int count);
-  void solveWithLTransposedFromList(Listed& x);
+  void solveWithLTransposedFromList(System& system);
   void applyRowEtasSparse(double eps, Listed& b);
   void indexRowEtas();
   void markRowEtaReaders(int row, int after);
