@@ -10,6 +10,7 @@
 #include <memory>
 #include <numeric>
 #include <sstream>
+#include <utility>
 
 #include "bench/problems.h"
 #include "dorvan/facade/dorvan.h"
@@ -104,13 +105,13 @@ void SparseSolves(State& state) {
   }
 }
 
-/// An optimal basis after 50 updates, shared by the benchmarks of the solves, since finding it takes long.
-OptimalBasis& updatedBasis(const State& state) {
-  static std::map<std::int64_t, std::unique_ptr<OptimalBasis>> bases;
-  auto& basis = bases[state.range()];
+/// An optimal basis after some updates, shared by the benchmarks of the solves, since finding it takes long.
+OptimalBasis& updatedBasis(const State& state, int updates = 50) {
+  static std::map<std::pair<std::int64_t, int>, std::unique_ptr<OptimalBasis>> bases;
+  auto& basis = bases[{state.range(), updates}];
   if (!basis) {
     basis = std::make_unique<OptimalBasis>(state);
-    basis->update(50);
+    basis->update(updates);
   }
   return *basis;
 }
@@ -346,6 +347,17 @@ void FactorizeUnitsAndDenseColumns(State& state) {
 }
 
 BENCHMARK(FactorizeUnitsAndDenseColumns)->Arg(3000)->Unit(benchmark::kMicrosecond);
+
+/// Solves with the columns of the problem after as many updates as the large network problems make between two
+/// factorizations, whose row transformations then weigh in every forward solve.
+void ForwardSolvesAfterManyUpdates(State& state) {
+  OptimalBasis& basis = updatedBasis(state, 200);
+  const int count = basis.lp.colCount();
+  forwardSolves(
+      state, basis, count, [&](int k) -> auto& { return basis.lp.colVector(k * 7919 % count); });
+}
+
+BENCHMARK(ForwardSolvesAfterManyUpdates)->Arg(60);
 
 }  // namespace
 }  // namespace dorvan::bench

@@ -238,8 +238,8 @@ TYPED_TEST(LuEngine, SolvesSparseTransposedSystemsWithListsThatCoverTheResult) {
       (engine.*solve)(system);
       EXPECT_TRUE(matrix.isSolved(Side::TRANSPOSED, x.values(), side));
       EXPECT_TRUE(isAllZero(b.values()));
-      // Without a list, the unlisted form may also leave no cover.
-      if (system.cover || solve == &CLUFactorBase<R>::solveTransposed) {
+      // A result without a list may also come without a cover, when one would be too large to be of use.
+      if (system.cover || system.x.count > 0) {
         EXPECT_TRUE(covers(system.x, system.cover.value_or(system.x.count), n));
       }
     }

@@ -70,6 +70,8 @@ struct RowEtaReaders {
   Array<int> older;          ///< by node: the next older reader of the same row, or -1
   Array<std::uint64_t> due;  ///< a bit for each transformation, counted from the first: it has to be applied
   int indexed = 0;           ///< the transformations before this one are indexed
+  /// A bit for each node, set while a solve runs: its row is nonzero in the right side. Clear between solves.
+  Array<std::uint64_t> marked;
 };
 
 /// The capacity for a line that has outgrown its stretch, with slack so that it need not move again at once.
@@ -331,7 +333,7 @@ private:
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
   int finishLTransposedListed(double eps, Listed& x, int position, int count);
-  void solveWithLTransposedFromList(Listed& x);
+  void solveWithLTransposedFromList(System& system);
   void applyRowEtasSparse(double eps, Listed& b);
   void indexRowEtas();
   void markRowEtaReaders(int row, int after);

@@ -13,6 +13,34 @@ namespace dorvan {
 
 using namespace lu;
 
+namespace {
+
+void setBit(std::uint64_t* bits, int i) { bits[static_cast<unsigned>(i) / 64] |= std::uint64_t{1} << i % 64U; }
+
+/// sum = the marked terms of vector k's dot product with b, in the order of its entries, and clears their marks. The
+/// terms left out are zeros, which leave a sum as it was, so this is the dot product to the last bit. A node is an
+/// entry's place counted from the first vector of the updates.
+template <class R>
+void sumMarkedTerms(R& sum, const LFile<R>& l, std::uint64_t* marked, int k, const R* b) {
+  const int base = l.begin[l.factorVectors];
+  const auto begin = static_cast<unsigned>(l.begin[k] - base);
+  const auto end = static_cast<unsigned>(l.begin[k + 1] - base);
+  setZero(sum);
+  for (unsigned word = begin / 64; word * 64 < end; ++word) {
+    std::uint64_t bits = marked[word];
+    // The vectors on either side may share the word.
+    if (word * 64 < begin) bits &= ~std::uint64_t{0} << begin % 64;
+    if (end < word * 64 + 64) bits &= ~(~std::uint64_t{0} << end % 64);
+    marked[word] ^= bits;
+    for (; bits != 0; bits &= bits - 1) {
+      const int slot = base + static_cast<int>(word * 64) + std::countr_zero(bits);
+      addProduct(sum, l.val[slot], b[l.idx[slot]]);
+    }
+  }
+}
+
+}  // namespace
+
 template <class R>
 void CLUFactorBase<R>::solveDense(R* x, R* b) {
   if (abandonAtTimeLimit(b)) return;
@@ -120,8 +148,9 @@ void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
 
 /// Each row transformation of the updates subtracts a dot product with b. A sparse b meets few of them: those that read
 /// one of its nonzeros, or one that an earlier transformation made. Found through the readers of the rows, they are
-/// applied in their order; the others would sum up zeros. A b with more nonzeros than the transformations have entries
-/// takes every dot product instead.
+/// applied in their order, and each sums only the terms that the search for readers marked, whose rows are nonzero:
+/// a long transformation that reads a few nonzeros of b then costs those few. A b with more nonzeros than the
+/// transformations have entries takes every dot product instead.
 template <class R>
 void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
   const int first = l.factorVectors;
@@ -144,7 +173,7 @@ void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
     while (due[word] != 0) {
       const int k = first + word * 64 + std::countr_zero(due[word]);
       due[word] &= due[word] - 1;
-      setDotProduct(sum, l.vector(k), b.val);
+      sumMarkedTerms(sum, l, rowEtaReaders.marked.data(), k, b.val);
       if (!exceeds(sum, eps)) continue;
       const int row = l.vectorRow[k];
       const bool wasZero = isZero(b.val[row]);
@@ -173,16 +202,18 @@ void CLUFactorBase<R>::indexRowEtas() {
   }
   readers.indexed = l.vectorCount;
   readers.due.resize(static_cast<std::size_t>(l.vectorCount - l.factorVectors) / 64 + 1);
+  if (readers.marked.size() < nodes / 64 + 1) readers.marked.resize(readers.vector.size() / 64 + 1);
 }
 
-/// Marks as due the transformations after `after` that read the row.
+/// Marks as due the transformations after `after` that read the row, and marks their entries in the row.
 template <class R>
 void CLUFactorBase<R>::markRowEtaReaders(int row, int after) {
   const RowEtaReaders& readers = rowEtaReaders;
   std::uint64_t* const due = rowEtaReaders.due.data();
+  std::uint64_t* const marked = rowEtaReaders.marked.data();
   for (int node = readers.newest[row]; node >= 0 && readers.vector[node] > after; node = readers.older[node]) {
-    const int k = readers.vector[node] - l.factorVectors;
-    due[k / 64] |= std::uint64_t{1} << k % 64;
+    setBit(due, readers.vector[node] - l.factorVectors);
+    setBit(marked, node);
   }
 }
 

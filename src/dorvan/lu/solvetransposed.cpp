@@ -17,6 +17,10 @@ namespace {
 /// A sparse solve goes through L densely when its nonzeros and the vectors of L exceed this share of the dimension.
 constexpr double denseLShare = 0.1;
 
+/// The vectors that receive a cover of their nonzeros use none that holds more than this share of their dimension
+/// (one in so many); they scan all their values instead.
+constexpr int largestUsefulCoverShare = 8;
+
 /// A sparse transposed pass, through U or through L with a list, gives up its heap when more than a twentieth of the
 /// positions left are due: the walk that follows spends a few instructions on each position, the heap many more on
 /// each entry and on the fill that its row brings. On the large network problems a twentieth took the fewest
@@ -153,8 +157,7 @@ template <class R>
 void CLUFactorBase<R>::solveTransposed(System& system) {
   solveTransposedUpToL(system);
   if (!isExact<R> && system.x.count + l.factorVectors > denseLShare * dimension) {
-    solveWithLTransposedFromList(system.x);
-    system.cover = std::exchange(system.x.count, 0);
+    solveWithLTransposedFromList(system);
   } else {
     solveWithLTransposedSparse(system.eps, system.x);
   }
@@ -180,8 +183,7 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
   wantsCover ? solveWithUTransposedSparse(system) : solveWithUTransposedSparseUnlisted(system);
   if (wantsCover && system.x.count < denseLShare * dimension) {
     if (!usesEtas()) applyRowEtasTransposedSparse(0.0, system.x);
-    solveWithLTransposedFromList(system.x);
-    system.cover = system.x.count;
+    solveWithLTransposedFromList(system);
   } else {
     if (!usesEtas()) applyRowEtasTransposedUnlisted(system.x.val);
     solveWithLTransposedUnlisted(system.x.val);
@@ -324,9 +326,12 @@ void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
 }
 
 /// The arithmetic of the dense pass, but for as long as x stays sparse its list spares the search for nonzeros. The
-/// list that results covers the nonzeros, in no particular order.
+/// list that results covers the nonzeros, in no particular order, and x is left unlisted with that cover. A cover that
+/// would be too large for its vector to use is not made: the walk that ends the pass then visits only the rows that
+/// have entries.
 template <class R>
-void CLUFactorBase<R>::solveWithLTransposedFromList(Listed& x) {
+void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
+  Listed& x = system.x;
   R* const values = x.val;
   int* const list = x.idx;
   const int* const positionOf = l.rowPosition.data();
@@ -347,8 +352,14 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(Listed& x) {
     const int row = list[count++] = l.rowOrder[position];
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
   }
+  x.count = 0;
+  if (!pending.isEmpty() && count + pending.size() > dimension / largestUsefulCoverShare) {
+    finishLTransposedDensely(values, pending.top());
+    system.cover.reset();
+    return;
+  }
   if (!pending.isEmpty()) count = finishLTransposedCovering(l, values, pending.top(), list, count);
-  x.count = count;
+  system.cover = count;
 }
 
 template <class R>
@@ -424,7 +435,7 @@ int CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int positio
   template void CLUFactorBase<R>::applyEtasTransposedSparse(double, Listed&);      \
   template void CLUFactorBase<R>::solveWithLTransposed(R*);                        \
   template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);               \
-  template void CLUFactorBase<R>::solveWithLTransposedFromList(Listed&);           \
+  template void CLUFactorBase<R>::solveWithLTransposedFromList(System&);           \
   template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
   template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);     \
   template int CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int, int);
