@@ -347,5 +347,9 @@ void FactorizeUnitsAndDenseColumns(State& state) {
 
 BENCHMARK(FactorizeUnitsAndDenseColumns)->Arg(3000)->Unit(benchmark::kMicrosecond);
 
+/// An optimal basis of about 25,000 rows, as large as those of the network problems that refactorize hundreds of times:
+/// mostly singletons, and a small nucleus.
+BENCHMARK(Factorize)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench
