@@ -282,7 +282,7 @@ private:
 
   void setupWorkMatrix(Columns columns, double eps);
   int layOutFiles(Columns columns, double eps);
-  void loadColumn(int col, const SVectorBase<R>& column, double eps);
+  void loadColumn(int col);
   void recordPivot(int col, int row, Operand value);
   void pivotColumnSingletons(Columns columns, double eps);
   void pivotRowSingletons();

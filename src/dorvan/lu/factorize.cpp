@@ -93,19 +93,14 @@ void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
     status = FACTOR_SINGULAR;
     return;
   }
-  const int* const cols = indexScratch.data();
-  for (int k = 0; k < loaded; ++k) {
-    if (k + 2 * lookAhead < loaded) {
-      __builtin_prefetch(columns[cols[k + 2 * lookAhead]]);
-      __builtin_prefetch(columns[cols[k + lookAhead]]->data());
-    }
-    loadColumn(cols[k], *columns[cols[k]], eps);
-  }
+  for (const int col : std::span(indexScratch.data(), loaded)) loadColumn(col);
 }
 
 /// Gives every row and column exactly the room for its entries, and pivots at once on each column that has a single
-/// entry above eps: it needs no room, and so a basis of mostly such columns is loaded in one pass. Lists the other
-/// columns in `indexScratch` and returns their number, or -1 if a column proves B singular.
+/// entry above eps: it needs no room, and so a basis of mostly such columns is loaded in one pass. The entries above
+/// eps of the other columns go to the column file with their values, which it does not need before the end, so that
+/// loading them into the rows reads them in sequence instead of from the scattered columns. Lists those columns in
+/// `indexScratch` and returns their number, or -1 if a column proves B singular.
 template <class R>
 int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
   u.row.clear(dimension);
@@ -126,15 +121,25 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
       counted = exceeds(single->value, eps);
     } else {
       cols[col].capacity = column.size();
+      if (const auto needed = static_cast<std::size_t>(nonzeros + column.size()); u.col.val.size() < needed) {
+        resizeExactly(u.col.idx, std::max(u.col.idx.size(), needed + needed / 4));
+        resizeExactly(u.col.val, u.col.idx.size());
+      }
+      int* const rowsOfColumn = u.col.idx.data() + nonzeros;
+      R* const values = u.col.val.data() + nonzeros;
       nonzeros += column.size();
       for (const Nonzero<R>& entry : column) {
         ++rows[entry.index].capacity;
-        if (exceeds(entry.value, eps) && counted++ == 0) single = &entry;
+        if (!exceeds(entry.value, eps)) continue;
+        if (counted == 0) single = &entry;
+        rowsOfColumn[counted] = entry.index;
+        values[counted++] = entry.value;
       }
     }
 
     if (counted == 0) return -1;
     if (counted > 1) {
+      cols[col].length = data.activeCount[col] = counted;
       toLoad[loaded++] = col;
       continue;
     }
@@ -154,18 +159,14 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
   return loaded;
 }
 
-/// Enters a column with several entries above eps into both files.
+/// Enters a column with several entries above eps, which the column file holds, into the row file.
 template <class R>
-void CLUFactorBase<R>::loadColumn(int col, const SVectorBase<R>& column, double eps) {
-  int* rows = u.col.indices(col);
-  int length = 0;
-  for (const Nonzero<R>& entry : column) {
-    if (!exceeds(entry.value, eps)) continue;
-    rows[length++] = entry.index;
-    u.row.append(entry.index, col, entry.value);
-    raiseToMagnitude(initialMaxAbs, entry.value);
+void CLUFactorBase<R>::loadColumn(int col) {
+  const Line<R> column = u.col.line(col);
+  for (int j = 0; j < column.length; ++j) {
+    u.row.append(column.idx[j], col, column.val[j]);
+    raiseToMagnitude(initialMaxAbs, column.val[j]);
   }
-  u.col.stretch[col].length = data.activeCount[col] = length;
 }
 
 /// Takes a row out of the active part of a column and returns how many rows remain there.
@@ -375,7 +376,7 @@ int CLUFactorBase<R>::buildColumnValues() {
   template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
   template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
   template int CLUFactorBase<R>::layOutFiles(Columns, double);                            \
-  template void CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double);         \
+  template void CLUFactorBase<R>::loadColumn(int);                                        \
   template int CLUFactorBase<R>::retireFromColumn(int, int);                              \
   template int CLUFactorBase<R>::retireFromLongColumn(int, int);                          \
   template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double);                 \
