@@ -337,6 +337,10 @@ private:
   // Long columns in the column singleton phase (factorize.cpp)
   int retireFromLongColumn(int col, int row);
   void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
+
+  // A pivot is placed when it is found, and its value is taken when it is at hand (factorize.cpp)
+  void placePivot(int col, int row);
+  void setPivotValue(int row, Operand value);
 };
 
 using CLUFactor = CLUFactorBase<double>;

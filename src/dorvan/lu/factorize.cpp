@@ -69,9 +69,14 @@ bool CLUFactorBase<R>::timeLimitHit() {
   return true;
 }
 
-/// A pivot that is too small spoils the status, but the phase that met it goes on.
 template <class R>
 void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
+  placePivot(col, row);
+  setPivotValue(row, value);
+}
+
+template <class R>
+void CLUFactorBase<R>::placePivot(int col, int row) {
   const int stage = data.stage++;
   const int position = positionOfStage(stage);
   pivotRowAt[position] = row;
@@ -79,6 +84,11 @@ void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
   positionOfRow[row] = positionOfCol[col] = position;
   l.rowOrder[stage] = row;
   l.rowPosition[row] = stage;
+}
+
+/// A pivot that is too small spoils the status, but the phase that met it goes on.
+template <class R>
+void CLUFactorBase<R>::setPivotValue(int row, Operand value) {
   setReciprocal(diag[row], value);
   if constexpr (!isExact<R>) {
     if (!(std::abs(value) >= data.pivotEps)) status = FACTOR_SINGULAR;
@@ -195,17 +205,25 @@ int CLUFactorBase<R>::retireFromLongColumn(int col, int row) {
   return --data.activeCount[col];
 }
 
-/// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows.
+/// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows. The row of such
+/// a singleton gives up its pivot entry only when its own turn comes: then its entries are at hand, which they are not
+/// when the column is found, and no other column takes anything from the row in between.
 template <class R>
 void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
   int* const longColumns = indexScratch.data();
   int longCount = 0;
+  const int pivotedWhileLoading = data.stage;
   for (int done = 0; done < data.stage; ++done) {
     if (done + 2 * lookAhead < data.stage) {
       __builtin_prefetch(&u.row.stretch[l.rowOrder[done + 2 * lookAhead]]);
       __builtin_prefetch(u.row.indices(l.rowOrder[done + lookAhead]));
     }
     const int pivotRow = l.rowOrder[done];
+    if (done >= pivotedWhileLoading) {
+      const int offset = u.row.find(pivotRow, pivotColAt[positionOfStage(done)]);
+      setPivotValue(pivotRow, u.row.values(pivotRow)[offset]);
+      u.row.removeAt(pivotRow, offset);
+    }
     const Line<R> line = u.row.line(pivotRow);
     for (int j = 0; j < line.length; ++j) {
       const int col = line.idx[j];
@@ -223,9 +241,7 @@ void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
       }
       const int row = *activeRows(col);
       --u.col.stretch[col].length;
-      const int offset = u.row.find(row, col);
-      recordPivot(col, row, u.row.values(row)[offset]);
-      u.row.removeAt(row, offset);
+      placePivot(col, row);
     }
   }
   orderActiveRows(std::span(longColumns, longCount), columns, eps);
@@ -374,6 +390,8 @@ int CLUFactorBase<R>::buildColumnValues() {
   template void CLUFactorBase<R>::factorize(Columns, const R&, double);                   \
   template bool CLUFactorBase<R>::timeLimitHit();                                         \
   template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
+  template void CLUFactorBase<R>::placePivot(int, int);                                   \
+  template void CLUFactorBase<R>::setPivotValue(int, Operand);                            \
   template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
   template int CLUFactorBase<R>::layOutFiles(Columns, double);                            \
   template void CLUFactorBase<R>::loadColumn(int);                                        \
