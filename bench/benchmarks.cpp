@@ -359,5 +359,9 @@ void ForwardSolvesAfterManyUpdates(State& state) {
 
 BENCHMARK(ForwardSolvesAfterManyUpdates)->Arg(60);
 
+/// An optimal basis of about 25,000 rows, as large as those of the network problems that refactorize hundreds of times:
+/// mostly singletons, and a small nucleus.
+BENCHMARK(Factorize)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <random>
 #include <set>
 
+#include "dorvan/support/exceptions.h"
 #include "tests/lu/matrix.h"
 
 namespace dorvan::test {
@@ -368,6 +372,124 @@ TEST(CLUFactor, FactorizesLongColumnsAsInTheOrderThatSingletonsLeaveThem) {
     }
     EXPECT_TRUE(moved);
     EXPECT_TRUE(factorsOf(longColumns) == factorsOf(reordered));
+  }
+}
+
+/// A digest of the factors bit for bit: the pivots, the reciprocals of the pivots, U by rows and by columns and L with
+/// its row copy. Within a line of U the entries count in the order in which they lie, unless `inAnyOrder`.
+std::uint64_t digestOf(const CLUFactor& engine, bool inAnyOrder) {
+  std::uint64_t digest = 14695981039346656037u;
+  const auto add = [&](std::uint64_t word) {
+    for (int byte = 0; byte < 8; ++byte) digest = (digest ^ ((word >> (8 * byte)) & 0xff)) * 1099511628211u;
+  };
+  const auto addLine = [&](const lu::Line<double>& line) {
+    std::vector<std::pair<int, double>> entries;
+    for (int j = 0; j < line.length; ++j) entries.emplace_back(line.idx[j], line.val[j]);
+    if (inAnyOrder) std::ranges::sort(entries);
+    add(entries.size());
+    for (const auto& [index, value] : entries)
+      add(static_cast<std::uint64_t>(index) ^ std::bit_cast<std::uint64_t>(value));
+  };
+  add(engine.status);
+  for (const auto* permutation : {&engine.pivotRowAt, &engine.pivotColAt}) {
+    for (const int index : *permutation) add(static_cast<std::uint64_t>(index));
+  }
+  if (engine.status != FACTOR_OK) return digest;
+  for (const double value : engine.diag) add(std::bit_cast<std::uint64_t>(value));
+  for (int i = 0; i < engine.dimension; ++i) {
+    addLine(engine.u.row.line(i));
+    addLine(engine.u.col.line(i));
+  }
+  for (int k = 0; k < engine.l.vectorCount; ++k) {
+    add(static_cast<std::uint64_t>(engine.l.vectorRow[k]));
+    addLine(engine.l.vector(k));
+  }
+  for (int p = engine.l.firstPosition; p < engine.dimension; ++p) addLine(engine.l.rowAt(p));
+  add(std::bit_cast<std::uint64_t>(engine.maxAbs));
+  add(static_cast<std::uint64_t>(engine.uNonzeroCount));
+  return digest;
+}
+
+/// A basis of a network with joint capacities: a tree of arcs, each with +1 at its head and -1 at its tail and maybe a
+/// share of a capacity row, slacks at the root and at some capacity rows, and now and then a long column across many
+/// rows, which leaves a nucleus. The columns come shuffled.
+Matrix<double> networkBasis(std::mt19937& random, int nodes, int capacities, int longColumns) {
+  const int n = nodes + capacities;
+  std::vector<std::vector<double>> dense(n, std::vector<double>(n));
+  dense[0][0] = 1;
+  for (int node = 1; node < nodes; ++node) {
+    auto& arc = dense[node];
+    arc[node] = 1;
+    arc[random() % node] = -1;
+    if (random() % 2) arc[nodes + random() % capacities] = 1.0 + random() % 3;
+  }
+  for (int row = nodes; row < n; ++row) dense[row][row] = 1;
+  for (int k = 0; k < longColumns; ++k) {
+    auto& column = dense[1 + random() % (nodes - 1)];
+    for (int row = 0; row < n; ++row) {
+      if (random() % 4 == 0) column[row] = static_cast<double>(random() % 19) - 9;
+    }
+  }
+  std::shuffle(dense.begin(), dense.end(), random);
+  return Matrix<double>::fromColumns(dense);
+}
+
+/// The factors of each kind of matrix must not change, not even in the order of the entries within their lines. Each
+/// digest was taken from the factorization as it was built first, so a faster one must give exactly the same.
+TEST(CLUFactor, FactorizesEachKindOfMatrixIntoTheSameFactorsBitForBit) {
+  const auto updated = [](CLUFactor& engine, const Matrix<double>& matrix, std::mt19937& random) {
+    const int n = matrix.dimension();
+    for (int update = 0; update < 20 && engine.status == FACTOR_OK; ++update) {
+      const auto& entering = matrix.columns[random() % n];
+      std::vector<double> b(n), x(n);
+      for (const auto& entry : entering) b[entry.index] = entry.value * (1 + update % 3);
+      std::vector<double> spike = b;
+      engine.solveDense(x.data(), b.data());
+      const auto position = std::ranges::max_element(x, {}, [](double v) { return std::abs(v); }) - x.begin();
+      engine.solveWithL(spike.data());
+      try {
+        engine.forrestTomlinUpdate(static_cast<int>(position), spike.data(), 0, nullptr);
+      } catch (const DvnStatusException& e) {
+        ADD_FAILURE() << e.message() << " update " << update << " at " << position << " x " << x[position];
+      }
+    }
+  };
+  const struct {
+    const char* kind;
+    std::function<Matrix<double>(std::mt19937&, unsigned)> matrix;
+    bool updates;
+    std::uint64_t digest;
+  } kinds[] = {
+      {"sparse", [](std::mt19937&, unsigned seed) { return Generator<double>(seed, 40, 9).matrix(4); }, false,
+       12268569839469116612u},
+      {"singular",
+       [](std::mt19937& random, unsigned seed) {
+         Matrix<double> matrix = Generator<double>(seed, 40, 9).matrix(6);
+         auto& copy = matrix.columns[1 + random() % 39] = matrix.columns[0];
+         for (auto& entry : copy) entry.value *= 3;
+         return matrix;
+       },
+       false, 1631375101927487045u},
+      {"nucleus", [](std::mt19937&, unsigned seed) { return Generator<double>(seed, 30, 9).regularMatrix(12); }, false,
+       10723363888921742336u},
+      {"network", [](std::mt19937& random, unsigned) { return networkBasis(random, 300, 40, 0); }, false,
+       3049003227569102748u},
+      {"network with long columns", [](std::mt19937& random, unsigned) { return networkBasis(random, 300, 40, 3); },
+       false, 12071706917846892597u},
+      {"after updates", [](std::mt19937&, unsigned seed) { return Generator<double>(seed, 40, 9).regularMatrix(5); },
+       true, 6909296766555034957u},
+  };
+  for (const auto& [kind, matrixOf, updates, digest] : kinds) {
+    std::uint64_t combined = 0;
+    for (unsigned seed = 0; seed < 30; ++seed) {
+      std::mt19937 random(seed);
+      const Matrix<double> matrix = matrixOf(random, seed);
+      CLUFactor engine;
+      factorize(engine, matrix);
+      if (updates) updated(engine, matrix, random);
+      combined = combined * 31 + digestOf(engine, updates);
+    }
+    EXPECT_EQ(combined, digest) << kind;
   }
 }
 

@@ -299,7 +299,7 @@ private:
 
   void setupWorkMatrix(Columns columns, double eps);
   int layOutFiles(Columns columns, double eps);
-  void loadColumn(int col, const SVectorBase<R>& column, double eps);
+  void loadColumn(int col);
   void recordPivot(int col, int row, Operand value);
   void pivotColumnSingletons(Columns columns, double eps);
   void pivotRowSingletons();
@@ -354,6 +354,10 @@ private:
   // Long columns in the column singleton phase (factorize.cpp)
   int retireFromLongColumn(int col, int row);
   void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
+
+  // A pivot is placed when it is found, and its value is taken when it is at hand (factorize.cpp)
+  void placePivot(int col, int row);
+  void setPivotValue(int row, Operand value);
 
 public:
   // The pivots as the passes through U read them (upivots.cpp). In floating point only: the exact passes read the

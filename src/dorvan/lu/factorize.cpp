@@ -70,9 +70,14 @@ bool CLUFactorBase<R>::timeLimitHit() {
   return true;
 }
 
-/// A pivot that is too small spoils the status, but the phase that met it goes on.
 template <class R>
 void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
+  placePivot(col, row);
+  setPivotValue(row, value);
+}
+
+template <class R>
+void CLUFactorBase<R>::placePivot(int col, int row) {
   const int stage = data.stage++;
   const int position = positionOfStage(stage);
   pivotRowAt[position] = row;
@@ -80,6 +85,11 @@ void CLUFactorBase<R>::recordPivot(int col, int row, Operand value) {
   positionOfRow[row] = positionOfCol[col] = position;
   l.rowOrder[stage] = row;
   l.rowPosition[row] = stage;
+}
+
+/// A pivot that is too small spoils the status, but the phase that met it goes on.
+template <class R>
+void CLUFactorBase<R>::setPivotValue(int row, Operand value) {
   setReciprocal(diag[row], value);
   if constexpr (!isExact<R>) {
     if (!(std::abs(value) >= data.pivotEps)) status = FACTOR_SINGULAR;
@@ -94,19 +104,14 @@ void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
     status = FACTOR_SINGULAR;
     return;
   }
-  const int* const cols = indexScratch.data();
-  for (int k = 0; k < loaded; ++k) {
-    if (k + 2 * lookAhead < loaded) {
-      __builtin_prefetch(columns[cols[k + 2 * lookAhead]]);
-      __builtin_prefetch(columns[cols[k + lookAhead]]->data());
-    }
-    loadColumn(cols[k], *columns[cols[k]], eps);
-  }
+  for (const int col : std::span(indexScratch.data(), loaded)) loadColumn(col);
 }
 
 /// Gives every row and column exactly the room for its entries, and pivots at once on each column that has a single
-/// entry above eps: it needs no room, and so a basis of mostly such columns is loaded in one pass. Lists the other
-/// columns in `indexScratch` and returns their number, or -1 if a column proves B singular.
+/// entry above eps: it needs no room, and so a basis of mostly such columns is loaded in one pass. The entries above
+/// eps of the other columns go to the column file with their values, which it does not need before the end, so that
+/// loading them into the rows reads them in sequence instead of from the scattered columns. Lists those columns in
+/// `indexScratch` and returns their number, or -1 if a column proves B singular.
 template <class R>
 int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
   u.row.clear(dimension);
@@ -127,15 +132,25 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
       counted = exceeds(single->value, eps);
     } else {
       cols[col].capacity = column.size();
+      if (const auto needed = static_cast<std::size_t>(nonzeros + column.size()); u.col.val.size() < needed) {
+        resizeExactly(u.col.idx, std::max(u.col.idx.size(), needed + needed / 4));
+        resizeExactly(u.col.val, u.col.idx.size());
+      }
+      int* const rowsOfColumn = u.col.idx.data() + nonzeros;
+      R* const values = u.col.val.data() + nonzeros;
       nonzeros += column.size();
       for (const Nonzero<R>& entry : column) {
         ++rows[entry.index].capacity;
-        if (exceeds(entry.value, eps) && counted++ == 0) single = &entry;
+        if (!exceeds(entry.value, eps)) continue;
+        if (counted == 0) single = &entry;
+        rowsOfColumn[counted] = entry.index;
+        values[counted++] = entry.value;
       }
     }
 
     if (counted == 0) return -1;
     if (counted > 1) {
+      cols[col].length = data.activeCount[col] = counted;
       toLoad[loaded++] = col;
       continue;
     }
@@ -155,18 +170,14 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
   return loaded;
 }
 
-/// Enters a column with several entries above eps into both files.
+/// Enters a column with several entries above eps, which the column file holds, into the row file.
 template <class R>
-void CLUFactorBase<R>::loadColumn(int col, const SVectorBase<R>& column, double eps) {
-  int* rows = u.col.indices(col);
-  int length = 0;
-  for (const Nonzero<R>& entry : column) {
-    if (!exceeds(entry.value, eps)) continue;
-    rows[length++] = entry.index;
-    u.row.append(entry.index, col, entry.value);
-    raiseToMagnitude(initialMaxAbs, entry.value);
+void CLUFactorBase<R>::loadColumn(int col) {
+  const Line<R> column = u.col.line(col);
+  for (int j = 0; j < column.length; ++j) {
+    u.row.append(column.idx[j], col, column.val[j]);
+    raiseToMagnitude(initialMaxAbs, column.val[j]);
   }
-  u.col.stretch[col].length = data.activeCount[col] = length;
 }
 
 /// Takes a row out of the active part of a column and returns how many rows remain there.
@@ -195,17 +206,25 @@ int CLUFactorBase<R>::retireFromLongColumn(int col, int row) {
   return --data.activeCount[col];
 }
 
-/// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows.
+/// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows. The row of such
+/// a singleton gives up its pivot entry only when its own turn comes: then its entries are at hand, which they are not
+/// when the column is found, and no other column takes anything from the row in between.
 template <class R>
 void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
   int* const longColumns = indexScratch.data();
   int longCount = 0;
+  const int pivotedWhileLoading = data.stage;
   for (int done = 0; done < data.stage; ++done) {
     if (done + 2 * lookAhead < data.stage) {
       __builtin_prefetch(&u.row.stretch[l.rowOrder[done + 2 * lookAhead]]);
       __builtin_prefetch(u.row.indices(l.rowOrder[done + lookAhead]));
     }
     const int pivotRow = l.rowOrder[done];
+    if (done >= pivotedWhileLoading) {
+      const int offset = u.row.find(pivotRow, pivotColAt[positionOfStage(done)]);
+      setPivotValue(pivotRow, u.row.values(pivotRow)[offset]);
+      u.row.removeAt(pivotRow, offset);
+    }
     const Line<R> line = u.row.line(pivotRow);
     for (int j = 0; j < line.length; ++j) {
       const int col = line.idx[j];
@@ -223,9 +242,7 @@ void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
       }
       const int row = *activeRows(col);
       --u.col.stretch[col].length;
-      const int offset = u.row.find(row, col);
-      recordPivot(col, row, u.row.values(row)[offset]);
-      u.row.removeAt(row, offset);
+      placePivot(col, row);
     }
   }
   orderActiveRows(std::span(longColumns, longCount), columns, eps);
@@ -374,9 +391,11 @@ int CLUFactorBase<R>::buildColumnValues() {
   template void CLUFactorBase<R>::factorize(Columns, const R&, double);                   \
   template bool CLUFactorBase<R>::timeLimitHit();                                         \
   template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
+  template void CLUFactorBase<R>::placePivot(int, int);                                   \
+  template void CLUFactorBase<R>::setPivotValue(int, Operand);                            \
   template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
   template int CLUFactorBase<R>::layOutFiles(Columns, double);                            \
-  template void CLUFactorBase<R>::loadColumn(int, const SVectorBase<R>&, double);         \
+  template void CLUFactorBase<R>::loadColumn(int);                                        \
   template int CLUFactorBase<R>::retireFromColumn(int, int);                              \
   template int CLUFactorBase<R>::retireFromLongColumn(int, int);                          \
   template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double);                 \
