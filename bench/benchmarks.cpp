@@ -16,6 +16,8 @@
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/pricing/scans.h"
+#include "dorvan/pricing/steeppr.h"
+#include "dorvan/ratiotest/boundflippingrt.h"
 #include "dorvan/support/activeentries.h"
 #include "dorvan/support/random.h"
 
@@ -362,6 +364,45 @@ BENCHMARK(ForwardSolvesAfterManyUpdates)->Arg(60);
 /// An optimal basis of about 25,000 rows, as large as those of the network problems that refactorize hundreds of times:
 /// mostly singletons, and a small nucleus.
 BENCHMARK(Factorize)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+/// The dual simplex method by columns, run to the optimum of the network.
+class SolvedByDualColumns : public DvnSolver {
+public:
+  explicit SolvedByDualColumns(const State& state) : DvnSolver(LEAVE, COLUMN) {
+    attachLinearSolver(&lu, false);
+    attachPricer(&pricer, false);
+    attachRatioTester(&tester, false);
+    loadProblem(problemOf(state));
+    solve();
+  }
+
+private:
+  SLUFactor lu;
+  DvnSteepPR pricer;
+  DvnBoundFlippingRT tester;
+};
+
+/// The right side of the basic values, rebuilt from the sides and the nonbasic columns as at each factorization.
+void RecomputeRightSide(State& state) {
+  SolvedByDualColumns solver(state);
+  for ([[maybe_unused]] auto round : state) solver.recomputeFrhs();
+}
+BENCHMARK(RecomputeRightSide)->Arg(60)->Unit(benchmark::kMicrosecond);
+
+/// The test values of the basic values after a step that moved all of them, without violation lists, half of them
+/// violated at random, as where most basic values are infeasible.
+void RefreshBasicTests(State& state) {
+  SolvedByDualColumns solver(state);
+  KissRandom random;
+  solver.leaveSparsePricing = false;
+  solver.Fvec.delta().zeroAll();
+  for (int k = 0; k < solver.dimension(); ++k) {
+    solver.Fvec[k] = solver.LBbound[k] + random.uniform(-1, 1);
+    solver.Fvec.delta().setEntry(k, 1.0);
+  }
+  for ([[maybe_unused]] auto round : state) solver.refreshChangedFtests();
+}
+BENCHMARK(RefreshBasicTests)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace dorvan::bench

@@ -22,6 +22,19 @@ constexpr int DENSE_ROUNDS = 5;
 constexpr int LARGER_THAN_CACHES = 1 << 14;
 constexpr int AHEAD = 16;
 
+// The compiler turns a choice between two doubles into a jump, which mispredicts where the choice follows no pattern.
+// These two choose by a mask instead.
+
+/// x when keep holds, else 0.
+double onlyIf(bool keep, double x) {
+  return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & -static_cast<std::uint64_t>(keep));
+}
+
+double choose(bool first, double a, double b) {
+  const std::uint64_t mask = -static_cast<std::uint64_t>(first);
+  return std::bit_cast<double>((std::bit_cast<std::uint64_t>(a) & mask) | (std::bit_cast<std::uint64_t>(b) & ~mask));
+}
+
 /// A test value that is a difference of the price and one limit: price - limit for sign 1, limit - price for -1.
 struct Measure {
   std::int8_t limit = 0;  ///< 0 lower, 1 upper, 2 objective
@@ -114,7 +127,13 @@ public:
   explicit PositionTests(const DvnSolver& solver)
       : values(solver.Fvec.data()), lower(solver.LBbound.data()), upper(solver.UBbound.data()) {}
 
-  double operator()(int k) const { return values[k] > upper[k] ? upper[k] - values[k] : values[k] - lower[k]; }
+  /// Both limits are read, so that the choice between them needs no branch.
+  double operator()(int k) const {
+    const double value = values[k];
+    const double up = upper[k];
+    const double low = lower[k];
+    return choose(value > up, up - value, value - low);
+  }
 
 private:
   const double* values;
@@ -203,11 +222,19 @@ public:
 
   /// Returns whether the new value is a violation.
   bool store(int i, double value) {
-    if (values[i] < limit) sum += values[i];
+    const double old = values[i];
     values[i] = value;
-    if (!(value < limit)) return false;
+    const bool isViolation = value < limit;
+    if (!sparse) {
+      // Without the lists, violations are many, and which values are follows no pattern that a predictor learns. So
+      // the sum takes no branch on it: adding 0 leaves it as it is.
+      sum += onlyIf(old < limit, old);
+      sum -= onlyIf(isViolation, value);
+      return isViolation;
+    }
+    if (old < limit) sum += old;
+    if (!isViolation) return false;
     sum -= value;
-    if (!sparse) return true;
     if (marks[i] == NOT_LISTED) {
       infeasible[infeasibleCount++] = i;
       marks[i] = LISTED;

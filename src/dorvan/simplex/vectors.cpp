@@ -1,6 +1,9 @@
 // The right-hand sides of the two systems with the basis matrix, and the pricing vector that follows from the second.
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "dorvan/simplex/variable.h"
@@ -80,13 +83,42 @@ void DvnSolver::recomputeFrhs() {
   }
 }
 
+/// Whether a column is basic, and whether it sits at a zero bound, changes at random from one column to the next, and
+/// branches on it would often go the wrong way. So the columns to subtract are first gathered a block at a time with
+/// no branch, through a table of what each status asks for, then subtracted in the same order as one by one.
 void DvnSolver::subtractNonbasicColumnsFromFrhs() {
-  for (int j = 0; j < colCount(); ++j) {
-    const VectorStatus colStatus = descriptor.colStatus[j];
-    if (isBasic(colStatus)) continue;
-    if (!isHeldStatus(colStatus)) failInconsistent("ESVECS02", "XSVECS02");
-    const double x = limitsOf(*this, DvnId::COLUMN, j).valueAt(colStatus);
-    if (x != 0.0) Frhs.subtractScaled(x, colVector(j));
+  constexpr int BLOCK = 256;
+  constexpr unsigned SUBTRACT = 1;
+  constexpr unsigned AT_LOWER = 2;
+  constexpr unsigned CANNOT_BE = 4;
+  constexpr int LOWEST_STATUS = -8;  // a table of 32 covers every status and more
+  std::array<std::uint8_t, 32> action{};
+  for (int s = LOWEST_STATUS; s < LOWEST_STATUS + 32; ++s) {
+    const auto status = static_cast<VectorStatus>(s);
+    action[static_cast<std::size_t>(s - LOWEST_STATUS)] = isBasic(status)                 ? 0
+                                                          : !isHeldStatus(status)         ? CANNOT_BE
+                                                          : status == PRIMAL_FREE_AT_ZERO ? 0
+                                                          : status == PRIMAL_AT_LOWER     ? SUBTRACT | AT_LOWER
+                                                                                          : SUBTRACT;
+  }
+  const VectorStatus* const statuses = descriptor.colStatus.data();
+  const std::array<const double*, 2> bounds{upperVector().data(), lowerVector().data()};
+  std::array<int, BLOCK> held;
+  std::array<double, BLOCK> values;
+  for (int start = 0; start < colCount(); start += BLOCK) {
+    const int end = std::min(start + BLOCK, colCount());
+    int count = 0;
+    unsigned seen = 0;
+    for (int j = start; j < end; ++j) {
+      const unsigned what = action[static_cast<unsigned>(static_cast<int>(statuses[j]) - LOWEST_STATUS) & 31U];
+      seen |= what;
+      const double x = bounds[(what & AT_LOWER) != 0][j];
+      held[count] = j;
+      values[count] = x;
+      count += static_cast<int>((what & SUBTRACT) != 0 && x != 0.0);
+    }
+    if ((seen & CANNOT_BE) != 0) failInconsistent("ESVECS02", "XSVECS02");
+    for (int k = 0; k < count; ++k) Frhs.subtractScaled(values[k], colVector(held[k]));
   }
 }
 
