@@ -41,8 +41,8 @@ bool isHuge(std::string_view number) {
 /// division rounds it to the nearest double, as the general conversion does, at a fraction of the cost.
 bool readShortDecimal(std::string_view number, double& value) {
   constexpr int MAX_DIGITS = 15;
-  constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   std::int64_t digits = 0;
   int digitCount = 0;
   int fractionDigits = -1;  // until the point
