@@ -60,9 +60,16 @@ public:
   std::span<Nonzero<R>> entries() { return {begin(), end()}; }
   std::span<const Nonzero<R>> entries() const { return {begin(), end()}; }
 
-  /// The position of `index`, or -1. A linear search from the last entry.
+  /// The position of `index`, or -1. A linear search from the last entry, which removing an entry of a long row or
+  /// column of an LP runs over much of it: four entries a step spend a third of the instructions on the loop.
   int positionOf(int index) const {
     int position = count_ - 1;
+    for (; position >= 3; position -= 4) {
+      if (entries_[position].index == index) return position;
+      if (entries_[position - 1].index == index) return position - 1;
+      if (entries_[position - 2].index == index) return position - 2;
+      if (entries_[position - 3].index == index) return position - 3;
+    }
     while (position >= 0 && entries_[position].index != index) --position;
     return position;
   }
