@@ -154,7 +154,8 @@ TEST(MpsNumbers, FractionsAndExtremesAreExactOrRefused) {
 // Plain decimals of up to 15 digits take a shorter road than longer ones; both must give the nearest double.
 TEST(MpsNumbers, DecimalsOfAnyLengthReadAsTheNearestDouble) {
   std::mt19937 random(7);
-  std::vector<std::string> numbers{"0", "-0.", ".5", "-.25", "007", "999999999999999", "9007199254740993", "1.2.3"};
+  std::vector<std::string> numbers{
+      "0", "-0.", ".5", "-.25", "007", "999999999999999", "9007199254740993", "1.2.3", "12345678901234567890123.45"};
   for (int k = 0; k < 3000; ++k) {
     std::string number = random() % 3 == 0 ? "-" : "";
     const int digits = 1 + static_cast<int>(random() % 18);

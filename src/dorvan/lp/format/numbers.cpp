@@ -40,25 +40,25 @@ bool isHuge(std::string_view number) {
 /// digits. Then it is an integer below 2^53 over a power of ten up to 10^15, both exact in a double, so the one
 /// division rounds it to the nearest double, as the general conversion does, at a fraction of the cost.
 bool readShortDecimal(std::string_view number, double& value) {
-  constexpr int MAX_DIGITS = 15;
+  constexpr std::ptrdiff_t MAX_DIGITS = 15;
   static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-  std::int64_t digits = 0;
-  int digitCount = 0;
-  int fractionDigits = -1;  // until the point
-  for (const char c : number) {
-    if (isDigit(c)) {
-      digits = 10 * digits + (c - '0');
-      ++digitCount;
-      if (fractionDigits >= 0) ++fractionDigits;
-    } else if (c != '.' || fractionDigits >= 0) {
-      return false;
-    } else {
-      fractionDigits = 0;
-    }
+  const char* next = number.data();
+  const char* const end = next + number.size();
+  std::uint64_t digits = 0;  // wraps harmlessly in a number too long for this road
+  const auto readDigits = [&] {
+    for (; next != end && isDigit(*next); ++next) digits = 10 * digits + (*next - '0');
+  };
+  readDigits();
+  const char* const point = next;
+  if (next != end && *next == '.') {
+    ++next;
+    readDigits();
   }
-  if (digitCount == 0 || digitCount > MAX_DIGITS) return false;
-  value = static_cast<double>(digits) / POWERS_OF_TEN[std::max(fractionDigits, 0)];
+  const std::ptrdiff_t fractionDigits = point == end ? 0 : end - point - 1;
+  const std::ptrdiff_t digitCount = (point - number.data()) + fractionDigits;
+  if (next != end || digitCount == 0 || digitCount > MAX_DIGITS) return false;
+  value = static_cast<double>(digits) / POWERS_OF_TEN[fractionDigits];
   return true;
 }
 
