@@ -60,8 +60,8 @@ public:
   std::span<Nonzero<R>> entries() { return {begin(), end()}; }
   std::span<const Nonzero<R>> entries() const { return {begin(), end()}; }
 
-  /// The position of `index`, or -1. A linear search from the last entry, which removing an entry of a long row or
-  /// column of an LP runs over much of it: four entries a step spend a third of the instructions on the loop.
+  /// The position of `index`, or -1. A linear search from the last entry. Removing a column of an LP runs it over much
+  /// of each long row, so it tests four entries a step, which takes about half the instructions of one at a time.
   int positionOf(int index) const {
     int position = count_ - 1;
     for (; position >= 3; position -= 4) {
