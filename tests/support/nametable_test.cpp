@@ -57,6 +57,21 @@ TEST(NameTable, AgreesWithAListThroughAddsAndRemovals) {
   }
 }
 
+// Two names of different lengths whose hashes agree reach the comparison of texts, with the shorter one last in the
+// buffer: it must be told apart without reading past its end.
+TEST(NameTable, TellsApartNamesWhoseHashesAgree) {
+  const std::string shorter = "n900533";
+  const std::string longer = "n1002780";
+  ASSERT_EQ(nameHash(shorter), nameHash(longer)) << "a new hash needs a new pair of names here";
+
+  NameTable table(2, 1);
+  ASSERT_TRUE(table.addName(shorter));
+  EXPECT_EQ(table.positionOf(longer), -1);
+  ASSERT_TRUE(table.addName(longer));
+  EXPECT_EQ(table.positionOf(shorter), 0);
+  EXPECT_EQ(table.positionOf(longer), 1);
+}
+
 TEST(NameTable, MergesRemovesInOrderAndPrints) {
   NameTable table;
   NameTable other;

@@ -71,6 +71,19 @@ TYPED_TEST(Vectors, SparseOnesAreSearchedFromTheEnd) {
   EXPECT_EQ(entriesOf(v), (Entries{{0, 2}, {1, -7}, {3, -7}, {5, -0.5}}));
 }
 
+TEST(Vectors, SearchesFindTheLastOccurrenceAtEveryLength) {
+  for (int n = 0; n <= 13; ++n) {
+    DSVectorBase<double> v(n + 1);
+    for (int k = 0; k < n; ++k) v.appendEntry(k / 2 % 3, k);
+    for (int index = -1; index <= 3; ++index) {
+      int last = -1;
+      for (int k = 0; k < n; ++k)
+        if (v.indexAt(k) == index) last = k;
+      EXPECT_EQ(v.positionOf(index), last) << "length " << n << ", index " << index;
+    }
+  }
+}
+
 TYPED_TEST(Vectors, CopiesAndMovesOwnTheirEntries) {
   auto sparse = sparseVector<TypeParam>({{1, 2}});
   DVectorBase<TypeParam> dense;

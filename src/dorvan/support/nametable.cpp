@@ -26,12 +26,13 @@ std::uint32_t nameHash(std::string_view name) {
   return static_cast<std::uint32_t>(mix(mix(hash) ^ word) >> 32);
 }
 
+// Compared as blocks, not character by character. The texts end with their '\0' inside the buffer, so a text with less
+// room after its start than the name needs is shorter than the name, and every byte compared lies in the buffer.
 bool NameTable::Texts::equal(int slot, std::string_view name) const {
-  const char* stored = table->buffer.data() + table->slots.elementInSlot(slot);
-  for (const char c : name) {
-    if (*stored == '\0' || *stored++ != c) return false;
-  }
-  return *stored == '\0';
+  const auto offset = static_cast<std::size_t>(table->slots.elementInSlot(slot));
+  if (table->buffer.size() - offset <= name.size()) return false;
+  const char* stored = table->buffer.data() + offset;
+  return std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0';
 }
 
 NameTable::NameTable(int capacity, int bufferSize, double factor, double bufferFactor)

@@ -60,9 +60,16 @@ public:
   std::span<Nonzero<R>> entries() { return {begin(), end()}; }
   std::span<const Nonzero<R>> entries() const { return {begin(), end()}; }
 
-  /// The position of `index`, or -1. A linear search from the last entry.
+  /// The position of `index`, or -1. A linear search from the last entry. Removing a column of an LP runs it over much
+  /// of each long row, so it tests four entries a step, which takes about half the instructions of one at a time.
   int positionOf(int index) const {
     int position = count_ - 1;
+    for (; position >= 3; position -= 4) {
+      if (entries_[position].index == index) return position;
+      if (entries_[position - 1].index == index) return position - 1;
+      if (entries_[position - 2].index == index) return position - 2;
+      if (entries_[position - 3].index == index) return position - 3;
+    }
     while (position >= 0 && entries_[position].index != index) --position;
     return position;
   }

@@ -1,4 +1,8 @@
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
+#include <random>
 #include <regex>
 #include <vector>
 
@@ -145,6 +149,34 @@ TEST(MpsNumbers, FractionsAndExtremesAreExactOrRefused) {
   EXPECT_EQ(NamedLp<double>(objective("0.1")).lp.objectiveAt(0), 0.1);
   EXPECT_EQ(NamedLp<double>(objective("1000e-999")).lp.objectiveAt(0), 0.0);
   EXPECT_FALSE(NamedLp<double>(objective("1/3")).ok);
+}
+
+// Plain decimals of up to 15 digits take a shorter road than longer ones; both must give the nearest double.
+TEST(MpsNumbers, DecimalsOfAnyLengthReadAsTheNearestDouble) {
+  std::mt19937 random(7);
+  std::vector<std::string> numbers{
+      "0", "-0.", ".5", "-.25", "007", "999999999999999", "9007199254740993", "1.2.3", "12345678901234567890123.45"};
+  for (int k = 0; k < 3000; ++k) {
+    std::string number = random() % 3 == 0 ? "-" : "";
+    const int digits = 1 + static_cast<int>(random() % 18);
+    const int point = static_cast<int>(random() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) number += '.';
+      number += static_cast<char>('0' + random() % 10);
+    }
+    numbers.push_back(number);
+  }
+  std::string columns;
+  for (std::size_t j = 0; j < numbers.size(); ++j) columns += " x" + std::to_string(j) + " obj " + numbers[j] + '\n';
+
+  const NamedLp<double> read(mps(columns));
+  ASSERT_TRUE(read.ok);
+  for (std::size_t j = 0; j < numbers.size(); ++j) {
+    const double expected = std::strtod(numbers[j].c_str(), nullptr);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(read.lp.objectiveAt(static_cast<int>(j))),
+              std::bit_cast<std::uint64_t>(expected))
+        << numbers[j];
+  }
 }
 
 TEST(MpsMessages, NameTheSetsAndWhatIsIgnored) {

@@ -25,7 +25,10 @@ private:
   struct Closer {
     void operator()(gzFile_s* file) const;
   };
-  using Block = std::array<char, 32 * 1024>;
+  /// zlib keeps the last 32 KB of output for its back references and copies each read's output there, all of it when a
+  /// read is no longer than that: a longer block makes that copy a small share of what is read. Only as much of the
+  /// block is touched as a file fills.
+  using Block = std::array<char, 256 * 1024>;
 
   std::unique_ptr<gzFile_s, Closer> file;
   std::unique_ptr<Block> block;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -35,10 +36,40 @@ bool isHuge(std::string_view number) {
   return magnitude + (exponentText[0] == '-' ? -exponent : exponent) > 0;
 }
 
+/// Reads a number that is all digits with at most one point, as most coefficients are, if it has no more than 15
+/// digits. Then it is an integer below 2^53 over a power of ten up to 10^15, both exact in a double, so the one
+/// division rounds it to the nearest double, as the general conversion does, at a fraction of the cost.
+bool readShortDecimal(std::string_view number, double& value) {
+  constexpr std::ptrdiff_t MAX_DIGITS = 15;
+  static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const char* next = number.data();
+  const char* const end = next + number.size();
+  std::uint64_t digits = 0;  // wraps harmlessly in a number too long for this road
+  const auto readDigits = [&] {
+    for (; next != end && isDigit(*next); ++next) digits = 10 * digits + (*next - '0');
+  };
+  readDigits();
+  const char* const point = next;
+  if (next != end && *next == '.') {
+    ++next;
+    readDigits();
+  }
+  const std::ptrdiff_t fractionDigits = point == end ? 0 : end - point - 1;
+  const std::ptrdiff_t digitCount = (point - number.data()) + fractionDigits;
+  if (next != end || digitCount == 0 || digitCount > MAX_DIGITS) return false;
+  value = static_cast<double>(digits) / POWERS_OF_TEN[fractionDigits];
+  return true;
+}
+
 /// As parseCoefficient, but an overflow is no failure: it gives the machine's infinity.
 bool parseNumber(std::string_view text, double& value) {
   const std::string_view number = withoutSign(text);
   if (number.empty() || !(isDigit(number[0]) || number[0] == '.')) return false;
+  if (readShortDecimal(number, value)) {
+    if (text[0] == '-') value = -value;
+    return true;
+  }
 
   const char* const end = number.data() + number.size();
   const auto [stop, error] = std::from_chars(number.data(), end, value);
