@@ -27,12 +27,14 @@ std::uint32_t nameHash(std::string_view name) {
 }
 
 // Compared as blocks, not character by character. The texts end with their '\0' inside the buffer, so a text with less
-// room after its start than the name needs is shorter than the name, and every byte compared lies in the buffer.
+// room after its start than the name needs is shorter than the name, and every byte compared lies in the buffer. A
+// name that holds a '\0' could match a text and the start of the next; no stored text holds one, so it matches none.
 bool NameTable::Texts::equal(int slot, std::string_view name) const {
   const auto offset = static_cast<std::size_t>(table->slots.elementInSlot(slot));
   if (table->buffer.size() - offset <= name.size()) return false;
   const char* stored = table->buffer.data() + offset;
-  return std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0';
+  return std::memcmp(stored, name.data(), name.size()) == 0 && stored[name.size()] == '\0' &&
+         std::memchr(name.data(), '\0', name.size()) == nullptr;
 }
 
 NameTable::NameTable(int capacity, int bufferSize, double factor, double bufferFactor)
