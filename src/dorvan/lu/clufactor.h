@@ -261,11 +261,10 @@ private:
 
     void init(int n);
     void clear() { *this = WorkData(); }
-    /// Only a factorization uses the arrays. Between two of them their memory serves the updates and the solution.
+    /// Only a factorization uses the arrays. Between two of them the memory of the nucleus serves the updates and the
+    /// solution. The two arrays by column stay: every factorization needs them, and new memory would be cleared for it.
     void releaseArrays() {
       WorkData empty;
-      std::swap(activeCount, empty.activeCount);
-      std::swap(mark, empty.mark);
       std::swap(row, empty.row);
       std::swap(boundIsKnown, empty.boundIsKnown);
       std::swap(rowCountRing, empty.rowCountRing);
