@@ -16,6 +16,7 @@
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/presolve/mainsm.h"
 #include "dorvan/pricing/scans.h"
+#include "dorvan/pricing/shortlist.h"
 #include "dorvan/pricing/steeppr.h"
 #include "dorvan/ratiotest/boundflippingrt.h"
 #include "dorvan/support/activeentries.h"
@@ -185,18 +186,24 @@ void HundredUpdates(State& state) {
   }
 }
 
+/// The rows of A with the entries of the basic columns inactive, as the dual simplex method multiplies them.
+ActiveEntrySet nonbasicRowsOf(const OptimalBasis& basis) {
+  Array<char> isBasic(basis.lp.colCount(), 0);
+  for (const int index : basis.basic) {
+    if (index >= 0) isBasic[index] = 1;
+  }
+  ActiveEntrySet nonbasic;
+  nonbasic.build(basis.lp.rowSet(), basis.lp.colCount(), [&](int j) { return isBasic[j] == 0; });
+  return nonbasic;
+}
+
 /// Rows of the inverse basis times the rows of A, as the dual simplex method takes them: with all columns, or with the
 /// nonbasic ones alone (second argument 1); rows of the inverse from unit vectors, or (third argument 1) vectors with
 /// an entry in every row, whose products take the form that keeps no list while it adds.
 void PivotRows(State& state) {
   OptimalBasis basis(state);
   const SVSetBase<double>& rows = basis.lp.rowSet();
-  Array<char> isBasic(basis.lp.colCount(), 0);
-  for (const int index : basis.basic) {
-    if (index >= 0) isBasic[index] = 1;
-  }
-  ActiveEntrySet nonbasic;
-  nonbasic.build(rows, basis.lp.colCount(), [&](int j) { return isBasic[j] == 0; });
+  const ActiveEntrySet nonbasic = nonbasicRowsOf(basis);
   Array<SSVectorBase<double>> rhos;
   for (int k = 0; k < 64; ++k) {
     rhos.emplace_back(basis.dimension());
@@ -218,16 +225,77 @@ void PivotRows(State& state) {
   }
 }
 
+/// Other data of `kilobytes` KB that a round passes through the caches, untimed, before the work it measures, as the
+/// factors pass through them between two steps of a solve.
+class OtherWork {
+public:
+  explicit OtherWork(std::int64_t kilobytes)
+      : words(static_cast<std::size_t>(kilobytes) * 1024 / sizeof(std::int64_t), 0) {}
+
+  void passThroughCaches(State& state) {
+    if (words.empty()) return;
+    state.PauseTiming();
+    for (std::int64_t& word : words) word += 1;
+    benchmark::DoNotOptimize(words.data());
+    state.ResumeTiming();
+  }
+
+private:
+  Array<std::int64_t> words;
+};
+
+/// The same products of rows of the inverse from unit vectors with the nonbasic rows of A, but each met with caches
+/// that other work has filled since the last, as in a solve, where the factors pass through them between two products.
+/// The second argument is the size in KB of what passes through.
+void ColdPivotRows(State& state) {
+  OptimalBasis basis(state);
+  const ActiveEntrySet nonbasic = nonbasicRowsOf(basis);
+  // The longest of a sample of rows of the inverse, whose products take the form that keeps a list.
+  Array<SSVectorBase<double>> rhos;
+  for (int k = 0; k < 1024; ++k) {
+    rhos.emplace_back(basis.dimension());
+    basis.lu.solveTransposed(rhos.back(), basis.units[k * 7919 % basis.dimension()]);
+    rhos.back().buildIndex();
+  }
+  std::ranges::sort(rhos, std::greater{}, [](const SSVectorBase<double>& v) { return v.size(); });
+  rhos.resize(64);
+  Array<std::int64_t> entriesOf;
+  for (const SSVectorBase<double>& rho : rhos) {
+    entriesOf.push_back(std::transform_reduce(rho.indices().begin(), rho.indices().end(), std::int64_t{0}, std::plus{},
+                                              [&](int i) { return std::ssize(nonbasic.memberAt(i)); }));
+  }
+  OtherWork other(state.range(1));
+  SSVectorBase<double> product(basis.lp.colCount());
+  std::size_t next = 0;
+  std::int64_t entries = 0;
+  for ([[maybe_unused]] auto round : state) {
+    other.passThroughCaches(state);
+    const std::size_t k = next++ % rhos.size();
+    entries += entriesOf[k];
+    product.setToProduct(nonbasic, rhos[k]);
+    product.buildIndex();
+  }
+  state.counters["entries"] = benchmark::Counter(static_cast<double>(entries), benchmark::Counter::kAvgIterations);
+}
+
+/// Test values of which the given share is violated, and edge weights for them, at random.
+struct RandomTests {
+  RandomTests(int size, double violatedShare) : tests(size), weights(size) {
+    KissRandom random;
+    for (int i = 0; i < size; ++i) {
+      tests[i] = random.uniform(0, 1) < violatedShare ? random.uniform(-10, 0) : 0;
+      weights[i] = random.uniform(1, 100);
+    }
+  }
+
+  DVectorBase<double> tests, weights;
+};
+
 /// A choice among all basis positions by edge weights, once per position (range 0) or by blocks (range 1), on values
 /// of which few are violated.
 void DenseLeavingScan(State& state) {
   constexpr int size = 100000;
-  KissRandom random;
-  DVectorBase<double> tests(size), weights(size);
-  for (int i = 0; i < size; ++i) {
-    tests[i] = random.uniform(0, 1) < 0.1 ? random.uniform(-10, 0) : 0;
-    weights[i] = random.uniform(1, 100);
-  }
+  const auto [tests, weights] = RandomTests(size, 0.1);
   int chosen = -1;
   for ([[maybe_unused]] auto round : state) {
     HighestPrice best(weights, 1e-6);
@@ -237,6 +305,50 @@ void DenseLeavingScan(State& state) {
       best.offerAllDescending(tests);
     }
     chosen = best.index();
+    benchmark::DoNotOptimize(chosen);
+  }
+}
+
+/// A choice from the shortlist of the best violations, as hypersparse pricing makes it at each pivot: up to 300
+/// members, the size that it reaches on the large network problems between two factorizations, and 8 changed positions.
+/// The argument is the size in KB of other data that pass through the caches before each choice, as the factors do.
+void ShortlistScan(State& state) {
+  constexpr int size = 100000;
+  auto [tests, weights] = RandomTests(size, 0.6);
+  KissRandom random;
+  double violationSum = 0;
+  bool sumValid = false, sparse = true;
+  int denseRounds = 0;
+  DIdxSet infeasible(size), updated(size);
+  PodArray<ViolationMark> marks(size);
+  for (int i = 0; i < size; ++i) {
+    marks[i] = tests[i] < 0 ? LISTED : NOT_LISTED;
+    if (tests[i] < 0) infeasible.appendIndex(i);
+  }
+  const TestSide side{tests, violationSum, sumValid, infeasible, updated, marks, sparse, denseRounds, true};
+  Shortlist shortlist;
+  shortlist.rebuild(side, false, {weights, 1e-6});
+  // Members that others outprice join the list, as they do while a shortlist ages.
+  for (int k = 0; k < 200; ++k) {
+    updated.clear();
+    updated.appendIndex(static_cast<int>(random.uniform(0, size - 1)));
+    shortlist.scan(side, {weights, 1e-6});
+  }
+  // The changed positions are violated too little to join, so that every round does the same.
+  updated.clear();
+  for (int k = 0; k < 8; ++k) {
+    const int i = static_cast<int>(random.uniform(0, size - 1));
+    if (marks[i] == SHORTLISTED) continue;
+    tests[i] = -1e-3;
+    if (marks[i] == NOT_LISTED) infeasible.appendIndex(i);
+    marks[i] = LISTED;
+    updated.appendIndex(i);
+  }
+  OtherWork other(state.range(0));
+  int chosen = -1;
+  for ([[maybe_unused]] auto round : state) {
+    other.passThroughCaches(state);
+    chosen = shortlist.scan(side, {weights, 1e-6}).index();
     benchmark::DoNotOptimize(chosen);
   }
 }
@@ -278,7 +390,12 @@ BENCHMARK(PivotRows)
     ->Args({60, 1, 0})
     ->Args({60, 0, 1})
     ->Args({60, 1, 1});
+// A round that passes other data through the caches spends far longer paused than timed, and the time paused does not
+// count towards the benchmark's own limit, so these run a fixed number of rounds.
+BENCHMARK(ColdPivotRows)->Args({60, 4096})->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DenseLeavingScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ShortlistScan)->Arg(0);
+BENCHMARK(ShortlistScan)->Arg(4096)->Iterations(2000);
 BENCHMARK(HundredUpdates)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Presolve)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Solve)->Arg(10)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);
