@@ -309,6 +309,7 @@ private:
   int pivotOnRowSingleton(int row);
   void buildLRowCopy();
   int buildColumnValues();
+  void layOutColumnsByPosition();
 
   void buildCountRings();
   void releaseCountRings();

@@ -372,6 +372,7 @@ template <class R>
 int CLUFactorBase<R>::buildColumnValues() {
   reserveColumnFileWithValues(u.col.fileSize);
   for (auto& column : u.col.stretch) column.length = 0;
+  layOutColumnsByPosition();
   R largest = 0;
   int nonzeros = dimension;
   for (int row = 0; row < dimension; ++row) {
@@ -384,6 +385,20 @@ int CLUFactorBase<R>::buildColumnValues() {
   }
   maxAbs = std::move(largest);
   return nonzeros;
+}
+
+/// Places U's columns in the file from the last position to the first, the order in which the passes through U's
+/// columns visit them. The dense walk then reads the file in sequence and a sparse pass moves through it in one
+/// direction, where in the order that the factorization leaves a pivot's column may lie anywhere, on a large problem
+/// a miss of the cache for each pivot. The columns are empty yet, so this moves no entry.
+template <class R>
+void CLUFactorBase<R>::layOutColumnsByPosition() {
+  int* const order = indexScratch.data();
+  int lines = 0;
+  for (int position = positionCount() - 1; position >= 0; --position) {
+    if (pivotColAt[position] != vacant) order[lines++] = pivotColAt[position];
+  }
+  u.col.layOut({order, static_cast<std::size_t>(lines)});
 }
 
 // Member by member, as the end of clufactor.h explains.
@@ -405,7 +420,8 @@ int CLUFactorBase<R>::buildColumnValues() {
   template int CLUFactorBase<R>::pivotOnRowSingleton(int);                                \
   template void CLUFactorBase<R>::pivotRowSingletons();                                   \
   template void CLUFactorBase<R>::buildLRowCopy();                                        \
-  template int CLUFactorBase<R>::buildColumnValues();
+  template int CLUFactorBase<R>::buildColumnValues();                                     \
+  template void CLUFactorBase<R>::layOutColumnsByPosition();
 
 DORVAN_INSTANTIATE_FACTORIZE(double)
 DORVAN_INSTANTIATE_FACTORIZE(Rational)

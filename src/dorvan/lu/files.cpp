@@ -76,6 +76,23 @@ void UFile<R>::pack(Content content) {
   stretch[order.head(0)].capacity = 0;
 }
 
+/// The order of the lines is far from that of their numbers, so the loop asks for the stretches of later lines ahead.
+template <class R>
+void UFile<R>::layOut(std::span<const int> lines) {
+  assert(lines.size() + 1 == stretch.size());
+  order.resetToOrder(lines);
+  fileUsed = 0;
+  constexpr std::size_t ahead = 16;
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    if (k + ahead < lines.size()) __builtin_prefetch(&stretch[lines[k + ahead]], 1);
+    const int i = lines[k];
+    assert(stretch[i].length == 0);
+    stretch[i].begin = fileUsed;
+    fileUsed += stretch[i].capacity;
+  }
+  stretch[order.head(0)].capacity = 0;
+}
+
 template struct UFile<double>;
 template struct UFile<Rational>;
 

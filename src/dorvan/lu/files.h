@@ -3,6 +3,7 @@
 // The storage of the factors. A "file" keeps many sparse lines, rows or columns, in one pair of arrays.
 
 #include <cassert>
+#include <span>
 #include <utility>
 
 #include "dorvan/lu/factorstatus.h"
@@ -75,6 +76,9 @@ struct UFile {
   void grow(int i, int capacity, Content content, double memoryFactor, double growth);
   /// Closes all gaps, so that every capacity equals its length.
   void pack(Content content);
+  /// Places the lines, which must be empty, one after another in the order given, which names each line once. Each
+  /// keeps its capacity, and the ring follows the new order.
+  void layOut(std::span<const int> lines);
 
   Array<Stretch> stretch;  ///< one for each line, and one for the head of the ring
   Rings order;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "dorvan/support/memory.h"
 
 namespace dorvan::lu {
@@ -21,6 +23,24 @@ public:
     for (int i = 0; i <= memberCount; ++i) links[i] = {i + 1, i - 1};
     links[memberCount].next = 0;
     links[0].previous = memberCount;
+  }
+
+  /// A single ring that holds the members in the order given, which names each of them once. Where that order is far
+  /// from the members' numbers, each link is a miss of the cache, so the loop asks for those of later members ahead.
+  void resetToOrder(std::span<const int> order) {
+    constexpr std::size_t ahead = 16;
+    members = static_cast<int>(order.size());
+    resizeExactly(links, order.size() + 1);
+    int previous = head(0);
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      if (k + ahead < order.size()) __builtin_prefetch(&links[order[k + ahead]], 1);
+      const int member = order[k];
+      links[previous].next = member;
+      links[member].previous = previous;
+      previous = member;
+    }
+    links[previous].next = head(0);
+    links[head(0)].previous = previous;
   }
 
   int head(int ring) const { return members + ring; }
