@@ -96,24 +96,41 @@ void CLUFactorBase<R>::solveWithL(R* b) {
   for (int k = l.factorVectors; k < l.vectorCount; ++k) transformByRow(b, l.vectorRow[k], l.vector(k), sum);
 }
 
-/// Lists b anew: an entry goes on the list when its turn comes, since nothing changes it after that.
+/// Lists b anew: an entry goes on the list when its turn comes, since nothing changes it after that. The heap and the
+/// dense walk compute the same values and the same list, so the choice between them is one of cost alone: a long b that
+/// the heap would give up at its first position goes to the walk at once, and its entries are never queued. A short b
+/// is not looked over first, since that would cost more than queueing its few entries.
 template <class R>
 void CLUFactorBase<R>::solveWithLSparse(double eps, Listed& b) {
   R* const values = b.val;
   int* const list = b.idx;
   const int* const positionOf = l.rowPosition.data();
+  const int first = l.firstPosition;
+  const int listed = b.count;
+  int due = 0;
+  int lowest = dimension;
+  // After a factorization that found only singletons, L is the identity and there is nothing to queue.
+  if (first < dimension && listed > (dimension - first) / 20) {
+    for (int j = 0; j < listed; ++j) {
+      const int position = positionOf[list[j]];
+      due += position >= first;
+      lowest = std::min(lowest, position >= first ? position : dimension);
+    }
+  }
+  const bool walksAtOnce = due > 0 && hasTurnedDense(due - 1, dimension - lowest);
+
   MinHeap pending(heapStorage);
   int count = 0;
-  for (int j = 0, listed = b.count, first = l.firstPosition; j < listed; ++j) {
+  for (int j = 0; j < listed; ++j) {
     const int row = list[j];
     if (positionOf[row] >= first) {
-      pushMinHeap(pending, positionOf[row]);
+      if (!walksAtOnce) pushMinHeap(pending, positionOf[row]);
     } else if (!isZero(values[row])) {
       list[count++] = row;
     }
   }
 
-  int denseFrom = dimension;
+  int denseFrom = walksAtOnce ? lowest : dimension;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
     if (hasTurnedDense(pending.size(), dimension - position)) {

@@ -386,6 +386,9 @@ void CLUFactorBase<R>::solveWithLTransposedSparse(double eps, Listed& x) {
       continue;
     }
     list[count++] = row;
+    // The rows before the first position are L's identity, and after a factorization that found only singletons
+    // there is nothing else: their turn only lists them.
+    if (position < first) continue;
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, eps);
     if (position > first && hasTurnedDenseTransposed(pending.size(), position - first)) {
       count = finishLTransposedListed(eps, x, pending.top(), count);
