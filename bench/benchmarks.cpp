@@ -521,5 +521,29 @@ void RefreshBasicTests(State& state) {
 }
 BENCHMARK(RefreshBasicTests)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+/// The ratio test of the leaving algorithm, both ways along a long row: random prices on a sixteenth of the rows and
+/// their products with the columns, some ten thousand entries in all, made before the clock runs.
+void RatioTestOfLongRows(State& state) {
+  SolvedByDualColumns solver(state);
+  DvnFastRT tester;
+  tester.attachSolver(&solver);
+  KissRandom random;
+  for ([[maybe_unused]] auto round : state) {
+    state.PauseTiming();
+    solver.clearUpdateVectors();
+    for (int i = 0; i < solver.dimension(); ++i) {
+      if (random.uniform(0, 1) < 1.0 / 16) solver.CoPvec.delta().appendEntry(i, random.uniform(-1, 1));
+    }
+    solver.preparePvecUpdate();
+    state.counters["entries"] = solver.CoPvec.delta().size() + solver.Pvec.delta().size();
+    state.ResumeTiming();
+    for (const double direction : {1.0, -1.0}) {
+      double step = direction * infinity;
+      benchmark::DoNotOptimize(tester.findEntering(step, 0, false));
+    }
+  }
+}
+BENCHMARK(RatioTestOfLongRows)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench

@@ -67,11 +67,15 @@ public:
       return;
     }
     constexpr std::size_t ahead = 16;
-    for (std::size_t k = 0; k < std::min(ahead, list.size()); ++k) prefetch(list[k]);
-    for (std::size_t k = 0; k < list.size(); ++k) {
-      if (k + ahead < list.size()) prefetch(list[k + ahead]);
+    const std::size_t count = list.size();
+    for (std::size_t k = 0; k < std::min(ahead, count); ++k) prefetch(list[k]);
+    // The last entries have a loop of their own, so that the main one asks without a test.
+    std::size_t k = 0;
+    for (; k + ahead < count; ++k) {
+      prefetch(list[k + ahead]);
       visit(list[k]);
     }
+    for (; k < count; ++k) visit(list[k]);
   }
 
   /// The row or column behind an entry.

@@ -138,15 +138,17 @@ DvnFastRT::Search DvnFastRT::findBlocker(std::span<const BoundedVector> sides, d
 void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   side.delta().buildIndex(zeroEpsilon);
 
+  // A copy of its own lets the arrays stay in registers through the loop.
+  const BoundedVector local = side;
   const double tolerance = currentDelta;
   Blocker first = search.blocker;
   double maxAbs = search.maxAbs;
-  side.forEachListed([&](int i) {
+  local.forEachListed([&](int i) {
     // Few entries set either record, so the status and the other rare conditions are looked at only for those.
-    const Motion motion = side.motion(i);
+    const Motion motion = local.motion(i);
     if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
       return;
-    if (motion.pivot <= zeroEpsilon || side.isBasic(i)) return;
+    if (motion.pivot <= zeroEpsilon || local.isBasic(i)) return;
     maxAbs = std::max(maxAbs, motion.pivot);
     if (const double length = motion.widenedRatio(tolerance); motion.isBounded && length < first.length)
       first = {length, &side, i};

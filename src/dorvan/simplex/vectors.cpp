@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <span>
 #include <utility>
 
 #include "dorvan/simplex/variable.h"
@@ -66,6 +67,26 @@ double leaveCoPrhs(const Variable& v) {
   }
 }
 
+/// Subtracts values[k] times column held[k] from `Frhs`, in order. The entries of the columns, and the entries of
+/// `Frhs` that they hit, lie anywhere in memory, and each subtraction would wait for both in turn. So the entries of a
+/// column are asked for some columns ahead, and those of `Frhs` half as far ahead, when the column's have arrived.
+void subtractHeldColumns(DvnSolver& solver, std::span<const int> held, std::span<const double> values) {
+  constexpr std::size_t AHEAD = 8;
+  const std::size_t count = held.size();
+  const auto askForEntries = [&](std::size_t k) { __builtin_prefetch(solver.colVector(held[k]).data()); };
+  const auto askForSums = [&](std::size_t k) {
+    for (const Nonzero<double>& entry : solver.colVector(held[k]))
+      __builtin_prefetch(solver.Frhs.data() + entry.index, 1);
+  };
+  for (std::size_t k = 0; k < std::min(AHEAD, count); ++k) askForEntries(k);
+  for (std::size_t k = 0; k < std::min(AHEAD / 2, count); ++k) askForSums(k);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + AHEAD < count) askForEntries(k + AHEAD);
+    if (k + AHEAD / 2 < count) askForSums(k + AHEAD / 2);
+    solver.Frhs.subtractScaled(values[k], solver.colVector(held[k]));
+  }
+}
+
 }  // namespace
 
 void DvnSolver::recomputeFrhs() {
@@ -118,7 +139,7 @@ void DvnSolver::subtractNonbasicColumnsFromFrhs() {
       count += static_cast<int>((what & SUBTRACT) != 0 && x != 0.0);
     }
     if ((seen & CANNOT_BE) != 0) failInconsistent("ESVECS02", "XSVECS02");
-    for (int k = 0; k < count; ++k) Frhs.subtractScaled(values[k], colVector(held[k]));
+    subtractHeldColumns(*this, std::span(held).first(count), std::span(values).first(count));
   }
 }
 
