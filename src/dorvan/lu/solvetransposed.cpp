@@ -117,20 +117,6 @@ inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int positio
   }
 }
 
-/// How far ahead of its position the dense walk through U's rows asks for the entries of a row that is due.
-constexpr int walkAhead = 8;
-
-/// Asks for the first entries of a row of U. The dense walk reads each position's right side anyway; a row that it
-/// finds due then waits on its entries and on the right sides that they name, loads that miss the cache on a large
-/// problem and that the walk would otherwise wait for one row after another. The walk asks for the row when it reads
-/// the right side `walkAhead` positions early; the guess is wrong only where a row in between makes it nonzero. (The
-/// walk through U's columns gained nothing from the same.)
-template <class R>
-inline void prefetchRow(const UFile<R>& rows, int begin) {
-  __builtin_prefetch(rows.idx.data() + begin);
-  __builtin_prefetch(rows.val.data() + begin);
-}
-
 }  // namespace
 
 template <class R>
@@ -244,14 +230,7 @@ void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
   const double eps = system.eps;
   R* const b = system.b.val;
   Listed x = system.x;
-  const int end = positionCount();
-  for (; position < end; ++position) {
-    if constexpr (!isExact<R>) {
-      const int ahead = position + walkAhead;
-      if (ahead < end && pivotColAt[ahead] != vacant && !isZero(b[pivotColAt[ahead]])) {
-        prefetchRow(u.row, uPivots[ahead].rowBegin);
-      }
-    }
+  for (const int end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
     const PivotView pivot = rowPivot(position);
