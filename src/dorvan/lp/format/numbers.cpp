@@ -38,9 +38,12 @@ bool isHuge(std::string_view number) {
 
 /// Reads a number that is all digits with at most one point, as most coefficients are, if it has no more than 15
 /// digits. Then it is an integer below 2^53 over a power of ten up to 10^15, both exact in a double, so the one
-/// division rounds it to the nearest double, as the general conversion does, at a fraction of the cost.
+/// division rounds it to the nearest double, as the general conversion does, at a fraction of the cost. A longer
+/// text, such as a double written out in full, is turned away by its length before any digit is read, so that the
+/// general conversion that follows costs no more than it would alone.
 bool readShortDecimal(std::string_view number, double& value) {
   constexpr std::ptrdiff_t MAX_DIGITS = 15;
+  if (std::ssize(number) > MAX_DIGITS + 1) return false;
   static constexpr double POWERS_OF_TEN[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const char* next = number.data();
