@@ -521,6 +521,17 @@ void RefreshBasicTests(State& state) {
 }
 BENCHMARK(RefreshBasicTests)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+/// The test values of all basic values afresh, as at each factorization, with their list of violations: half of them
+/// violated at random, too few for the list to overflow.
+void RecomputeBasicTests(State& state) {
+  SolvedByDualColumns solver(state);
+  KissRandom random;
+  for (int k = 0; k < solver.dimension(); ++k) solver.Fvec[k] = solver.LBbound[k] + random.uniform(-1, 1);
+  for ([[maybe_unused]] auto round : state) solver.recomputeFtest();
+  state.counters["violations"] = solver.positionTests().infeasible.size();
+}
+BENCHMARK(RecomputeBasicTests)->Arg(60)->Unit(benchmark::kMicrosecond);
+
 /// The ratio test of the leaving algorithm, both ways along a long row: random prices on a sixteenth of the rows and
 /// their products with the columns, some ten thousand entries in all, made before the clock runs.
 void RatioTestOfLongRows(State& state) {

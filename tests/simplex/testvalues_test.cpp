@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "tests/support/lpbuilder.h"
@@ -26,17 +29,22 @@ const std::vector<Position> positions{
 };
 constexpr int unmoved[] = {2, 9};
 
-/// Each moved position gets its test value from its basic value, and the sum of violations follows; with the lists
-/// kept or not.
-TEST(TestValuesOfBasicValues, FollowTheMovedPositionsAndTheirViolationSum) {
+/// A row of its own for each position.
+DvnLPBase<double> lpOfPositions() {
   std::vector<Column> columns(positions.size(), Column{.objective = 1, .upper = 10});
   std::vector<Row> rows;
   for (std::size_t i = 0; i < positions.size(); ++i) {
     rows.push_back({.lhs = 1, .coefficients = std::vector<double>(i + 1, 0.0), .rhs = 2});
     rows.back().coefficients[i] = 1;
   }
+  return makeLp(SENSE_MIN, columns, rows);
+}
+
+/// Each moved position gets its test value from its basic value, and the sum of violations follows; with the lists
+/// kept or not.
+TEST(TestValuesOfBasicValues, FollowTheMovedPositionsAndTheirViolationSum) {
   for (const bool sparse : {false, true}) {
-    TestSolver solver(makeLp(SENSE_MIN, columns, rows), dualByColumns);
+    TestSolver solver(lpOfPositions(), dualByColumns);
     solver.initialize();
     ASSERT_EQ(solver.dimension(), static_cast<int>(positions.size()));
     const double tol = solver.entertol();
@@ -75,6 +83,47 @@ TEST(TestValuesOfBasicValues, FollowTheMovedPositionsAndTheirViolationSum) {
     for (int k = 0; sparse && k < solver.dimension(); ++k) {
       const bool listed = solver.infeasibleSet.positionOf(k) >= 0;
       EXPECT_EQ(listed, expectedTests[k] < -tol && std::ranges::find(moved, k) != moved.end()) << "position " << k;
+    }
+  }
+}
+
+/// A recomputation lists the violations in position order while they stay within the share of the positions that the
+/// solver allows. One more, and the side is priced densely; the values and the sum are complete either way.
+TEST(TestValuesOfBasicValues, RecomputedWithTheirListUntilItOverflows) {
+  // Six of the thirteen positions are violated: within 0.6 of them, but beyond 0.3, which allows three; a share below
+  // 0 allows none.
+  for (const auto& [factor, kept] : {std::pair{0.6, 6}, {0.3, 4}, {-1.0, 1}}) {
+    TestSolver solver(lpOfPositions(), dualByColumns);
+    solver.initialize();
+    solver.sparsePricingFactor = factor;
+    solver.leaveDenseRounds = 0;
+    solver.leaveSparsePricing = false;
+    const double tol = solver.entertol();
+    std::vector<double> expectedTests;
+    std::vector<int> violated;
+    double expectedSum = 0;
+    for (int k = 0; k < solver.dimension(); ++k) {
+      const Position& p = positions[k];
+      solver.Fvec[k] = p.value;
+      solver.LBbound[k] = p.lower;
+      solver.UBbound[k] = p.upper;
+      expectedTests.push_back(p.value > p.upper ? p.upper - p.value : p.value - p.lower);
+      if (expectedTests[k] < -tol) violated.push_back(k);
+      if (expectedTests[k] < -tol) expectedSum -= expectedTests[k];
+    }
+    ASSERT_EQ(violated.size(), 6U);
+    solver.recomputeFtest();
+
+    for (int k = 0; k < solver.dimension(); ++k) EXPECT_EQ(solver.theCoTest[k], expectedTests[k]) << "position " << k;
+    EXPECT_EQ(solver.violationSum, expectedSum) << "factor " << factor;
+    const bool overflows = kept < 6;
+    EXPECT_EQ(solver.leaveSparsePricing, !overflows);
+    EXPECT_EQ(solver.leaveDenseRounds, overflows ? 4 : 0);
+    // The list keeps what it held when it overflowed: the violations up to the one too many.
+    const std::span<const int> listed(solver.infeasibleSet.data(), solver.infeasibleSet.size());
+    EXPECT_TRUE(std::ranges::equal(listed, std::span(violated).first(kept)));
+    for (int k = 0; k <= listed.back(); ++k) {
+      EXPECT_EQ(solver.infeasibleMark[k], expectedTests[k] < -tol ? LISTED : NOT_LISTED) << "position " << k;
     }
   }
 }

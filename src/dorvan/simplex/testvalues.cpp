@@ -152,31 +152,53 @@ void announceSparsePricing(const DvnOut* out, const TestSide& side) {
 
 enum class Walk { UPWARD, DOWNWARD };
 
+/// Makes room for `count` more indices, so that a loop can append them through data() without a call.
+int* roomFor(DIdxSet& list, int count) {
+  if (list.capacity() - list.size() < count) list.setCapacity(std::max(list.size() + count, 2 * list.capacity()));
+  return list.data();
+}
+
 /// The walk fixes the order of the list, and so the ties in pricing.
 template <class Tests>
 void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests testAt, double tol, Walk walk) {
   const int count = side.values.dimension();
-  const int threshold = static_cast<int>(count * solver.sparsePricingFactor);
+  // A share below 0 lets the list overflow at its first violation, as one of 0 does.
+  const int threshold = std::max(static_cast<int>(count * solver.sparsePricingFactor), 0);
   double* const values = side.values.data();
   ViolationMark* const marks = side.marks.data();
+  const auto positionAt = [&](int k) { return walk == Walk::UPWARD ? k : count - 1 - k; };
   bool listing = side.denseRounds == 0;
   double sum = 0.0;
+  int k = 0;
 
   side.infeasible.clear();
-  for (int k = 0; k < count; ++k) {
-    const int i = walk == Walk::UPWARD ? k : count - 1 - k;
-    values[i] = testAt(i);
-    const bool violated = values[i] < -tol;
-    if (violated) sum -= values[i];
-    if (!listing) continue;
-    marks[i] = violated ? LISTED : NOT_LISTED;
-    if (!violated) continue;
-    side.infeasible.appendIndex(i);
-    if (side.infeasible.size() > threshold) {
+  if (listing) {
+    // Which positions are violated follows no pattern that a predictor learns. So every position is written to the
+    // end of the list, and only a violation moves that end on; the loop stops just after the list overflows.
+    int* const listed = roomFor(side.infeasible, std::min(count, threshold + 1));
+    int size = 0;
+    while (k < count) {
+      const int i = positionAt(k++);
+      const double test = values[i] = testAt(i);
+      const bool violated = test < -tol;
+      sum -= onlyIf(violated, test);
+      marks[i] = violated ? LISTED : NOT_LISTED;
+      listed[size] = i;
+      size += violated;
+      if (size > threshold) [[unlikely]]
+        break;
+    }
+    side.infeasible.setSize(size);
+    if (size > threshold) {
       log(solver.messageOut, DvnOut::HIGH, " --- using dense pricing\n");
       side.denseRounds = DENSE_ROUNDS;
       side.sparse = listing = false;
     }
+  }
+  for (; k < count; ++k) {
+    const int i = positionAt(k);
+    const double test = values[i] = testAt(i);
+    sum -= onlyIf(test < -tol, test);
   }
   side.violationSum = sum;
   side.violationSumValid = true;
@@ -188,12 +210,6 @@ void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests te
   } else {
     --side.denseRounds;  // Below 0 it never returns: a side that starts without violations is priced densely for good.
   }
-}
-
-/// Makes room for `count` more indices, so that a loop can append them through data() without a call.
-int* roomFor(DIdxSet& list, int count) {
-  if (list.capacity() - list.size() < count) list.setCapacity(std::max(list.size() + count, 2 * list.capacity()));
-  return list.data();
 }
 
 /// Stores changed test values of one side and keeps its sum and lists in step; books them when it goes. A step may
