@@ -556,5 +556,29 @@ void RatioTestOfLongRows(State& state) {
 }
 BENCHMARK(RatioTestOfLongRows)->Arg(60)->Unit(benchmark::kMicrosecond);
 
+/// Lists a vector of 100,000 entries whose values were written without a list, as a dense solve leaves a row of the
+/// inverse: nonzeros in runs of 1 to 16 at random places, the given number per thousand in all.
+void ListUnlistedVector(State& state) {
+  constexpr int size = 100000;
+  SSVectorBase<double> v(size);
+  KissRandom random;
+  const double runsPerPosition = static_cast<double>(state.range()) / 1000 / 8.5;
+  for (int i = 0; i < size; ++i) {
+    if (random.uniform(0, 1) >= runsPerPosition) continue;
+    for (int end = std::min(size, i + 1 + static_cast<int>(random.uniform(0, 16))); i < end; ++i) {
+      v.data()[i] = random.uniform(-1, 1);
+    }
+  }
+  v.markNotSetUp();
+  v.buildIndex();
+  state.counters["nonzeros"] = v.size();
+  for ([[maybe_unused]] auto round : state) {
+    v.markNotSetUp();
+    v.buildIndex();
+    benchmark::DoNotOptimize(v.indexData());
+  }
+}
+BENCHMARK(ListUnlistedVector)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench

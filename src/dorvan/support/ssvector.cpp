@@ -13,10 +13,16 @@ namespace {
 /// A scan skips zeros a cache line at a time.
 constexpr int BLOCK_LENGTH = 8;
 
+/// Each word is read as bits from memory, not as a double: the compiler then ORs the words in place, without first
+/// moving eight values from the floating-point registers, and a zero block costs about one instruction a position.
 bool isZeroBlock(const double* block) {
   std::uint64_t bits = 0;
 #pragma GCC unroll BLOCK_LENGTH
-  for (int i = 0; i < BLOCK_LENGTH; ++i) bits |= std::bit_cast<std::uint64_t>(block[i]);
+  for (int i = 0; i < BLOCK_LENGTH; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, block + i, sizeof word);
+    bits |= word;
+  }
   return bits == 0;
 }
 
