@@ -70,6 +70,21 @@ inline void subtractLineAbove(R* __restrict x, Operand<R> factor, Line<R> line, 
   }
 }
 
+/// x = b * factor and b = 0, for a pass through U that goes on with x's value. The value comes from a register: read
+/// back from x, it would wait on the store to b, which the compiler cannot tell apart from x.
+template <class R>
+inline Operand<R> takeProductOfRow(R& x, R& b, Operand<R> factor) {
+  if constexpr (isExact<R>) {
+    takeProduct(x, b, factor);
+    return x;
+  } else {
+    const double value = b * factor;
+    b = 0.0;
+    x = value;
+    return value;
+  }
+}
+
 /// Queues the listed entries of x.
 template <class R, class Heap>
 inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict positionOf) {
