@@ -91,6 +91,29 @@ inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict pos
   for (int j = 0, count = x.count; j < count; ++j) pending.push(positionOf[x.idx[j]]);
 }
 
+/// Zeroes and unlists the negligible entries of b and queues the positions of the others, each also copied to `keep`
+/// where there is one (all zero before): dropNegligible, copyListed and pushAll in one pass over the list.
+template <class R, class Heap>
+inline void queueNonNegligible(Heap& pending, Listed<R>& b, Listed<R>* keep, const int* __restrict positionOf,
+                               double eps) {
+  int kept = 0;
+  for (int j = 0, count = b.count; j < count; ++j) {
+    const int i = b.idx[j];
+    if (!exceeds(b.val[i], eps)) [[unlikely]] {
+      setZero(b.val[i]);
+      continue;
+    }
+    if (keep != nullptr) {
+      keep->idx[kept] = i;
+      keep->val[i] = b.val[i];
+    }
+    b.idx[kept++] = i;
+    pending.push(positionOf[i]);
+  }
+  b.count = kept;
+  if (keep != nullptr) keep->count = kept;
+}
+
 /// What an entry holds that has cancelled but is still listed.
 inline constexpr double cancellationMarker = 1e-100;
 

@@ -285,11 +285,9 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   int* const list = system.x.idx;
   const int* const positionOf = positionOfRow.data();
 
-  dropNegligible(system.b, eps);
-  if (keep != nullptr) copyListed(*keep, system.b);
   MaxHeap pending(heapStorage);
   PrefetchingQueue<R, MaxHeap> queue(pending, uPivots.data());
-  pushAll(queue, system.b, positionOf);
+  queueNonNegligible(queue, system.b, keep, positionOf, eps);
 
   int count = 0;
   int denseFrom = -1;
