@@ -70,10 +70,48 @@ inline void subtractLineAbove(R* __restrict x, Operand<R> factor, Line<R> line, 
   }
 }
 
+/// x = b * factor and b = 0, for a pass through U that goes on with x's value. The value comes from a register: read
+/// back from x, it would wait on the store to b, which the compiler cannot tell apart from x.
+template <class R>
+inline Operand<R> takeProductOfRow(R& x, R& b, Operand<R> factor) {
+  if constexpr (isExact<R>) {
+    takeProduct(x, b, factor);
+    return x;
+  } else {
+    const double value = b * factor;
+    b = 0.0;
+    x = value;
+    return value;
+  }
+}
+
 /// Queues the listed entries of x.
 template <class R, class Heap>
 inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict positionOf) {
   for (int j = 0, count = x.count; j < count; ++j) pending.push(positionOf[x.idx[j]]);
+}
+
+/// Zeroes and unlists the negligible entries of b and queues the positions of the others, each also copied to `keep`
+/// where there is one (all zero before): dropNegligible, copyListed and pushAll in one pass over the list.
+template <class R, class Heap>
+inline void queueNonNegligible(Heap& pending, Listed<R>& b, Listed<R>* keep, const int* __restrict positionOf,
+                               double eps) {
+  int kept = 0;
+  for (int j = 0, count = b.count; j < count; ++j) {
+    const int i = b.idx[j];
+    if (!exceeds(b.val[i], eps)) [[unlikely]] {
+      setZero(b.val[i]);
+      continue;
+    }
+    if (keep != nullptr) {
+      keep->idx[kept] = i;
+      keep->val[i] = b.val[i];
+    }
+    b.idx[kept++] = i;
+    pending.push(positionOf[i]);
+  }
+  b.count = kept;
+  if (keep != nullptr) keep->count = kept;
 }
 
 /// What an entry holds that has cancelled but is still listed.

@@ -243,8 +243,8 @@ void CLUFactorBase<R>::solveWithU(R* x, R* b) {
     if constexpr (isExact<R>) subtractDotProduct(b[row], u.row.line(row), x, sum);
     if (isZero(b[row])) continue;
     const PivotView pivot = columnPivot(position);
-    takeProduct(x[pivot.col], b[row], pivot.reciprocal);
-    if constexpr (!isExact<R>) subtractLine<R>(b, x[pivot.col], pivot.line);
+    const Operand value = takeProductOfRow(x[pivot.col], b[row], pivot.reciprocal);
+    if constexpr (!isExact<R>) subtractLine<R>(b, value, pivot.line);
   }
 }
 
@@ -263,13 +263,12 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
     const int row = pivotRowAt[position];
     if (row == vacant || isZero(b[row])) continue;
     const PivotView pivot = columnPivot(position);
-    R& value = result[pivot.col];
-    takeProduct(value, b[row], pivot.reciprocal);
+    const Operand value = takeProductOfRow(result[pivot.col], b[row], pivot.reciprocal);
     if (exceeds(value, eps)) [[likely]] {
       list[count++] = pivot.col;
       subtractLine<R>(b, value, pivot.line);
     } else {
-      setZero(value);
+      setZero(result[pivot.col]);
     }
   }
   x.count = count;
@@ -286,11 +285,9 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   int* const list = system.x.idx;
   const int* const positionOf = positionOfRow.data();
 
-  dropNegligible(system.b, eps);
-  if (keep != nullptr) copyListed(*keep, system.b);
   MaxHeap pending(heapStorage);
   PrefetchingQueue<R, MaxHeap> queue(pending, uPivots.data());
-  pushAll(queue, system.b, positionOf);
+  queueNonNegligible(queue, system.b, keep, positionOf, eps);
 
   int count = 0;
   int denseFrom = -1;
@@ -298,10 +295,9 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
     const int position = popMaxHeap(pending);
     if (!pending.isEmpty()) prefetchPivot(pending.peek(), b);
     const PivotView pivot = columnPivot(position);
-    R& value = result[pivot.col];
-    takeProduct(value, b[pivot.row], pivot.reciprocal);
+    const Operand value = takeProductOfRow(result[pivot.col], b[pivot.row], pivot.reciprocal);
     if (!exceeds(value, eps)) [[unlikely]] {
-      setZero(value);
+      setZero(result[pivot.col]);
       continue;
     }
     list[count++] = pivot.col;
