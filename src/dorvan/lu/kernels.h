@@ -92,7 +92,7 @@ inline void pushAll(Heap& pending, const Listed<R>& x, const int* __restrict pos
 }
 
 /// Zeroes and unlists the negligible entries of b and queues the positions of the others, each also copied to `keep`
-/// where there is one (all zero before): dropNegligible, copyListed and pushAll in one pass over the list.
+/// where there is one (all zero before): dropNegligible, a copy and pushAll in one pass over the list.
 template <class R, class Heap>
 inline void queueNonNegligible(Heap& pending, Listed<R>& b, Listed<R>* keep, const int* __restrict positionOf,
                                double eps) {
@@ -184,16 +184,6 @@ inline void dropNegligible(Listed<R>& x, double eps) {
     }
   }
   x.count = kept;
-}
-
-/// `copy` must be all zero before.
-template <class R>
-inline void copyListed(Listed<R>& copy, const Listed<R>& x) {
-  copy.count = x.count;
-  for (int j = 0, count = x.count; j < count; ++j) {
-    const int i = copy.idx[j] = x.idx[j];
-    copy.val[i] = x.val[i];
-  }
 }
 
 /// Lists the entries among the first n that exceed eps, in ascending order, and zeroes the others.
