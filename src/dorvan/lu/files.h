@@ -2,6 +2,7 @@
 
 // The storage of the factors. A "file" keeps many sparse lines, rows or columns, in one pair of arrays.
 
+#include <algorithm>
 #include <cassert>
 #include <span>
 #include <utility>
@@ -146,6 +147,12 @@ struct LFile {
       if (rowBegin[p] < rowBegin[p + 1]) rowStarts[k++] = {p, rowOrder[p], rowBegin[p]};
     }
     rowStarts[k] = {dimension, -1, rowBegin[dimension]};
+  }
+  /// The record after the last row with entries at or before the position.
+  const RowStart* rowStartAfter(int position) const {
+    const RowStart* const first = rowStarts.data();
+    return std::upper_bound(first, first + rowStarts.size() - 1, position,
+                            [](int p, const RowStart& s) { return p < s.position; });
   }
   Line<R> rowFrom(const RowStart* start) const {
     return {rowIdx.data() + start->begin, rowVal.data() + start->begin, start[1].begin - start->begin};
