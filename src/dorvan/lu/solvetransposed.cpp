@@ -311,8 +311,8 @@ void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
 
 /// The arithmetic of the dense pass, but for as long as x stays sparse its list spares the search for nonzeros. The
 /// list that results covers the nonzeros, in no particular order, and x is left unlisted with that cover. A cover that
-/// would be too large for its vector to use is not made: the walk that ends the pass then visits only the rows that
-/// have entries.
+/// would be too large for its vector to use is not made. Either way the walk that ends the pass visits only the rows
+/// that have entries, which costs so little that the heap gives up at a twentieth, as in the other transposed passes.
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
   Listed& x = system.x;
@@ -331,7 +331,7 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
     }
   }
 
-  while (!pending.isEmpty() && !hasTurnedDense(pending.size(), pending.top() - first)) {
+  while (!pending.isEmpty() && !hasTurnedDenseTransposed(pending.size(), pending.top() - first)) {
     const int position = popMaxHeap(pending);
     const int row = list[count++] = l.rowOrder[position];
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
