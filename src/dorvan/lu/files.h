@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -148,6 +149,24 @@ struct LFile {
     }
     rowStarts[k] = {dimension, -1, rowBegin[dimension]};
   }
+  /// A bit for each row whose position is at or after `firstPosition`. The transposed pass that keeps a cover asks it
+  /// of every entry of its long vectors, most of which lie where L is the identity, and the bits take far fewer cache
+  /// lines than the positions. (The forward pass asks the positions: its vectors are shorter, and there the test of a
+  /// bit cost more instructions than the misses that it spared.)
+  Array<std::uint64_t> beyondIdentity;
+
+  /// Marks the rows in beyondIdentity.
+  void markRowsBeyondIdentity(int dimension) {
+    beyondIdentity.assign(static_cast<std::size_t>(dimension) / 64 + 1, 0);
+    for (int p = firstPosition; p < dimension; ++p) {
+      const auto row = static_cast<unsigned>(rowOrder[p]);
+      beyondIdentity[row / 64] |= std::uint64_t{1} << row % 64;
+    }
+  }
+  bool isBeyondIdentity(int row) const {
+    return (beyondIdentity[static_cast<unsigned>(row) / 64] >> static_cast<unsigned>(row) % 64 & 1U) != 0;
+  }
+
   /// The record after the last row with entries at or before the position.
   const RowStart* rowStartAfter(int position) const {
     const RowStart* const first = rowStarts.data();

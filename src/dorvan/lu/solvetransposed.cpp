@@ -324,7 +324,7 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
   int count = 0;
   for (int j = 0, listed = x.count; j < listed; ++j) {
     const int row = list[j];
-    if (positionOf[row] >= first) {
+    if (l.isBeyondIdentity(row)) {
       pushMaxHeap(pending, positionOf[row]);
     } else {
       list[count++] = row;
