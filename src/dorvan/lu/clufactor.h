@@ -59,27 +59,17 @@ constexpr int stageOfPosition(int position) { return position - position / (pivo
 
 /// For each row, the row transformations of the updates that read it, so that a sparse right side meets only those.
 /// The solves index the transformations as they come; the first update after a factorization empties it.
-///
-/// A solve follows a row's chain of readers from node to node, and the two fields of a node lie together so that each
-/// step waits for one load. A bit for each row tells whether the row has readers at all: the transformations read few
-/// rows, and the bits lie in far fewer cache lines than the chains' heads, or than b's values.
 struct RowEtaReaders {
   void reset(int rows, int firstVector) {
     newest.assign(rows, -1);
-    isRead.assign(static_cast<std::size_t>(rows) / 64 + 1, 0);
     indexed = firstVector;
   }
-  bool hasReaders(int row) const { return (isRead[static_cast<unsigned>(row) / 64] >> row % 64U & 1U) != 0; }
 
-  struct Node {
-    int vector = 0;  ///< the transformation, one node for each of its entries
-    int older = -1;  ///< the next older reader of the same row, or -1
-  };
-  Array<int> newest;            ///< by row: its newest reader, a node, or -1
-  Array<Node> nodes;            ///< by node
-  Array<std::uint64_t> isRead;  ///< a bit for each row: it has a reader
-  Array<std::uint64_t> due;     ///< a bit for each transformation, counted from the first: it has to be applied
-  int indexed = 0;              ///< the transformations before this one are indexed
+  Array<int> newest;         ///< by row: its newest reader, a node, or -1
+  Array<int> vector;         ///< by node: the transformation, one node for each of its entries
+  Array<int> older;          ///< by node: the next older reader of the same row, or -1
+  Array<std::uint64_t> due;  ///< a bit for each transformation, counted from the first: it has to be applied
+  int indexed = 0;           ///< the transformations before this one are indexed
   /// A bit for each node, set while a solve runs: its row is nonzero in the right side. Clear between solves.
   Array<std::uint64_t> marked;
 };

@@ -181,8 +181,7 @@ void CLUFactorBase<R>::applyRowEtasSparse(double eps, Listed& b) {
 
   indexRowEtas();
   for (int j = 0, count = b.count; j < count; ++j) {
-    const int row = b.idx[j];
-    if (rowEtaReaders.hasReaders(row) && !isZero(b.val[row])) markRowEtaReaders(row, first - 1);
+    if (!isZero(b.val[b.idx[j]])) markRowEtaReaders(b.idx[j], first - 1);
   }
   std::uint64_t* const due = rowEtaReaders.due.data();
   for (int word = 0; word * 64 < end - first; ++word) {
@@ -205,18 +204,20 @@ void CLUFactorBase<R>::indexRowEtas() {
   RowEtaReaders& readers = rowEtaReaders;
   const int base = l.begin[l.factorVectors];
   const auto nodes = static_cast<std::size_t>(l.begin[l.vectorCount] - base);
-  if (readers.nodes.size() < nodes) readers.nodes.resize(roomFor(static_cast<int>(nodes)));
+  if (readers.vector.size() < nodes) {
+    readers.vector.resize(roomFor(static_cast<int>(nodes)));
+    readers.older.resize(readers.vector.size());
+  }
   for (int k = readers.indexed; k < l.vectorCount; ++k) {
     for (int slot = l.begin[k]; slot < l.begin[k + 1]; ++slot) {
       const int node = slot - base;
-      const int row = l.idx[slot];
-      readers.nodes[node] = {k, std::exchange(readers.newest[row], node)};
-      setBit(readers.isRead.data(), row);
+      readers.vector[node] = k;
+      readers.older[node] = std::exchange(readers.newest[l.idx[slot]], node);
     }
   }
   readers.indexed = l.vectorCount;
   readers.due.resize(static_cast<std::size_t>(l.vectorCount - l.factorVectors) / 64 + 1);
-  if (readers.marked.size() < nodes / 64 + 1) readers.marked.resize(readers.nodes.size() / 64 + 1);
+  if (readers.marked.size() < nodes / 64 + 1) readers.marked.resize(readers.vector.size() / 64 + 1);
 }
 
 /// Marks as due the transformations after `after` that read the row, and marks their entries in the row.
@@ -225,9 +226,8 @@ void CLUFactorBase<R>::markRowEtaReaders(int row, int after) {
   const RowEtaReaders& readers = rowEtaReaders;
   std::uint64_t* const due = rowEtaReaders.due.data();
   std::uint64_t* const marked = rowEtaReaders.marked.data();
-  for (int node = readers.newest[row]; node >= 0 && readers.nodes[node].vector > after;
-       node = readers.nodes[node].older) {
-    setBit(due, readers.nodes[node].vector - l.factorVectors);
+  for (int node = readers.newest[row]; node >= 0 && readers.vector[node] > after; node = readers.older[node]) {
+    setBit(due, readers.vector[node] - l.factorVectors);
     setBit(marked, node);
   }
 }
