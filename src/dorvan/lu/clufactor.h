@@ -344,6 +344,7 @@ private:
   int insertSpike(int col, R* spike, int count, const int* list);
   void movePivotBehind(int from, int target);
   void eliminateSpikedRow(int row, int oldPosition);
+  void prefetchRowPivot(int position, const R* scattered) const;
   void moveIntoU(int row, int col, R& value);
 
   WorkData data;

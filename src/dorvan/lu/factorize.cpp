@@ -365,6 +365,7 @@ void CLUFactorBase<R>::buildLRowCopy() {
     }
   }
   l.listRowStarts(dimension);
+  l.markRowsBeyondIdentity(dimension);
 }
 
 /// Copies U from its rows to its columns, whose stretches are large enough. Returns the nonzeros of U.

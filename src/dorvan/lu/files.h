@@ -2,7 +2,9 @@
 
 // The storage of the factors. A "file" keeps many sparse lines, rows or columns, in one pair of arrays.
 
+#include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <span>
 #include <utility>
 
@@ -146,6 +148,30 @@ struct LFile {
       if (rowBegin[p] < rowBegin[p + 1]) rowStarts[k++] = {p, rowOrder[p], rowBegin[p]};
     }
     rowStarts[k] = {dimension, -1, rowBegin[dimension]};
+  }
+  /// A bit for each row whose position is at or after `firstPosition`. The transposed pass that keeps a cover asks it
+  /// of every entry of its long vectors, most of which lie where L is the identity, and the bits take far fewer cache
+  /// lines than the positions. (The forward pass asks the positions: its vectors are shorter, and there the test of a
+  /// bit cost more instructions than the misses that it spared.)
+  Array<std::uint64_t> beyondIdentity;
+
+  /// Marks the rows in beyondIdentity.
+  void markRowsBeyondIdentity(int dimension) {
+    beyondIdentity.assign(static_cast<std::size_t>(dimension) / 64 + 1, 0);
+    for (int p = firstPosition; p < dimension; ++p) {
+      const auto row = static_cast<unsigned>(rowOrder[p]);
+      beyondIdentity[row / 64] |= std::uint64_t{1} << row % 64;
+    }
+  }
+  bool isBeyondIdentity(int row) const {
+    return (beyondIdentity[static_cast<unsigned>(row) / 64] >> static_cast<unsigned>(row) % 64 & 1U) != 0;
+  }
+
+  /// The record after the last row with entries at or before the position.
+  const RowStart* rowStartAfter(int position) const {
+    const RowStart* const first = rowStarts.data();
+    return std::upper_bound(first, first + rowStarts.size() - 1, position,
+                            [](int p, const RowStart& s) { return p < s.position; });
   }
   Line<R> rowFrom(const RowStart* start) const {
     return {rowIdx.data() + start->begin, rowVal.data() + start->begin, start[1].begin - start->begin};

@@ -56,6 +56,18 @@ template <class R, class Heap>
   }
 }
 
+/// x -= factor * line, and appends to the list each entry that was zero before. Returns the new count.
+template <class R>
+inline int subtractLineListingFill(R* __restrict x, Operand<R> factor, Line<R> line, int* __restrict list, int count) {
+  for (int j = 0; j < line.length; ++j) {
+    const int i = line.idx[j];
+    list[count] = i;
+    count += isZero(x[i]);
+    subtractProduct(x[i], factor, line.val[j]);
+  }
+  return count;
+}
+
 /// x -= factor * line, where a zero that the line would make negligible stays zero. It gives the values of the heap
 /// form above, so a pass that gives up its heap half way computes what it would have computed with it.
 template <class R>

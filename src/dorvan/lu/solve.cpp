@@ -96,10 +96,11 @@ void CLUFactorBase<R>::solveWithL(R* b) {
   for (int k = l.factorVectors; k < l.vectorCount; ++k) transformByRow(b, l.vectorRow[k], l.vector(k), sum);
 }
 
-/// Lists b anew: an entry goes on the list when its turn comes, since nothing changes it after that. The heap and the
-/// dense walk compute the same values and the same list, so the choice between them is one of cost alone: a long b that
-/// the heap would give up at its first position goes to the walk at once, and its entries are never queued. A short b
-/// is not looked over first, since that would cost more than queueing its few entries.
+/// Lists b anew: an entry goes on the list when its turn comes, since nothing changes it after that. One pass over b
+/// lists the rows before L's first position, where L is the identity, and sets the positions of the others aside. The
+/// heap and the dense walk compute the same values and the same list, so the choice between them is one of cost
+/// alone: a b that the heap would give up at its first position goes to the walk at once, and its positions are never
+/// queued.
 template <class R>
 void CLUFactorBase<R>::solveWithLSparse(double eps, Listed& b) {
   R* const values = b.val;
@@ -107,29 +108,26 @@ void CLUFactorBase<R>::solveWithLSparse(double eps, Listed& b) {
   const int* const positionOf = l.rowPosition.data();
   const int first = l.firstPosition;
   const int listed = b.count;
-  int due = 0;
+  int* const due = indexScratch.data();
+  int dueCount = 0;
   int lowest = dimension;
-  // After a factorization that found only singletons, L is the identity and there is nothing to queue.
-  if (first < dimension && listed > (dimension - first) / 20) {
-    for (int j = 0; j < listed; ++j) {
-      const int position = positionOf[list[j]];
-      due += position >= first;
-      lowest = std::min(lowest, position >= first ? position : dimension);
-    }
-  }
-  const bool walksAtOnce = due > 0 && hasTurnedDense(due - 1, dimension - lowest);
-
-  MinHeap pending(heapStorage);
   int count = 0;
   for (int j = 0; j < listed; ++j) {
     const int row = list[j];
-    if (positionOf[row] >= first) {
-      if (!walksAtOnce) pushMinHeap(pending, positionOf[row]);
+    const int position = positionOf[row];
+    if (position >= first) {
+      due[dueCount++] = position;
+      lowest = std::min(lowest, position);
     } else if (!isZero(values[row])) {
       list[count++] = row;
     }
   }
+  const bool walksAtOnce = dueCount > 0 && hasTurnedDense(dueCount - 1, dimension - lowest);
 
+  MinHeap pending(heapStorage);
+  if (!walksAtOnce) {
+    for (int j = 0; j < dueCount; ++j) pushMinHeap(pending, due[j]);
+  }
   int denseFrom = walksAtOnce ? lowest : dimension;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);

@@ -90,16 +90,22 @@ void substituteChecked(double& x, double* b, int col, double reciprocal, Line<do
   check(valueUsed, value);
 }
 
-/// The dense end of a pass through L that keeps a cover: it walks every position from `position` down to the first and
-/// lists each row that is nonzero when the walk reaches it, which is its final value. Returns the count of the list.
+/// The dense end of a pass through L that keeps a cover. It walks only the rows that have entries, as
+/// finishLTransposedDensely does, from `start` down, where a walk over every position would also look at the rest.
+/// Since a row of L reaches only rows before it, whatever turns from zero to nonzero on the way is listed as it does,
+/// which may list a row twice: the cover may repeat. `start` is the record after the first row to walk. Returns the
+/// count of the cover, or nothing once it would pass the limit, and `start` is then the record after the row that the
+/// walk has come to.
 template <class R>
-int finishLTransposedCovering(const LFile<R>& l, R* x, int position, int* list, int count) {
-  for (const int first = l.firstPosition; position >= first; --position) {
-    const int row = l.rowOrder[position];
-    Operand<R> value = x[row];
+std::optional<int> coverLTransposed(const LFile<R>& l, R* x, const typename LFile<R>::RowStart*& start, int* list,
+                                    int count, int limit) {
+  for (const auto* const first = l.rowStarts.data(); start != first; --start) {
+    const auto* const current = start - 1;
+    Operand<R> value = x[current->row];
     if (isZero(value)) continue;
-    list[count++] = row;
-    subtractLine<R>(x, value, l.rowAt(position));
+    const Line<R> row = l.rowFrom(current);
+    if (count + row.length > limit) return std::nullopt;
+    count = subtractLineListingFill(x, value, row, list, count);
   }
   return count;
 }
@@ -295,8 +301,7 @@ template <class R>
 void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
   using RowStart = typename LFile<R>::RowStart;
   const RowStart* const first = l.rowStarts.data();
-  const RowStart* start = std::upper_bound(first, first + l.rowStarts.size() - 1, position,
-                                           [](int p, const RowStart& s) { return p < s.position; });
+  const RowStart* start = l.rowStartAfter(position);
   while (start != first) {
     --start;
     Operand value = x[start->row];
@@ -306,8 +311,8 @@ void CLUFactorBase<R>::finishLTransposedDensely(R* x, int position) {
 
 /// The arithmetic of the dense pass, but for as long as x stays sparse its list spares the search for nonzeros. The
 /// list that results covers the nonzeros, in no particular order, and x is left unlisted with that cover. A cover that
-/// would be too large for its vector to use is not made: the walk that ends the pass then visits only the rows that
-/// have entries.
+/// would be too large for its vector to use is not made. Either way the walk that ends the pass visits only the rows
+/// that have entries, which costs so little that the heap gives up at a twentieth, as in the other transposed passes.
 template <class R>
 void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
   Listed& x = system.x;
@@ -319,26 +324,34 @@ void CLUFactorBase<R>::solveWithLTransposedFromList(System& system) {
   int count = 0;
   for (int j = 0, listed = x.count; j < listed; ++j) {
     const int row = list[j];
-    if (positionOf[row] >= first) {
+    if (l.isBeyondIdentity(row)) {
       pushMaxHeap(pending, positionOf[row]);
     } else {
       list[count++] = row;
     }
   }
 
-  while (!pending.isEmpty() && !hasTurnedDense(pending.size(), pending.top() - first)) {
+  while (!pending.isEmpty() && !hasTurnedDenseTransposed(pending.size(), pending.top() - first)) {
     const int position = popMaxHeap(pending);
     const int row = list[count++] = l.rowOrder[position];
     subtractLine<R>(values, values[row], l.rowAt(position), pending, positionOf, 0.0);
   }
   x.count = 0;
-  if (!pending.isEmpty() && count + pending.size() > dimension / largestUsefulCoverShare) {
+  const int limit = dimension / largestUsefulCoverShare;
+  if (!pending.isEmpty() && count + pending.size() > limit) {
     finishLTransposedDensely(values, pending.top());
     system.cover.reset();
     return;
   }
-  if (!pending.isEmpty()) count = finishLTransposedCovering(l, values, pending.top(), list, count);
-  system.cover = count;
+  if (pending.isEmpty()) {
+    system.cover = count;
+    return;
+  }
+  // The rows still queued go on the cover; the walk then finds what they and the rows before them become.
+  const auto* start = l.rowStartAfter(pending.top());
+  while (!pending.isEmpty()) list[count++] = l.rowOrder[popMaxHeap(pending)];
+  system.cover = coverLTransposed(l, values, start, list, count, limit);
+  if (!system.cover && start != l.rowStarts.data()) finishLTransposedDensely(values, start[-1].position);
 }
 
 template <class R>

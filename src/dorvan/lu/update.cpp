@@ -29,9 +29,14 @@ void CLUFactorBase<R>::forrestTomlinUpdate(int col, R* spike, int count, const i
 
   // A packed file may have moved every line, and then every record is renewed; otherwise the steps renew those of the
   // lines that they change.
-  const int packings = u.row.packings + u.col.packings;
+  int packings = u.row.packings + u.col.packings;
   removeColumn(col);
   const int last = insertSpike(col, spike, count, list);
+  // The elimination below reads the records of the rows that it passes.
+  if (u.row.packings + u.col.packings != packings) {
+    recordUPivots();
+    packings = u.row.packings + u.col.packings;
+  }
   const int position = positionOfCol[col];
   if (last < position) throw DvnStatusException("XFORE03 The loaded matrix is singular");
 
@@ -123,13 +128,15 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
   int end = first;
   while (!pending.isEmpty() && pending.top() < diagonal) {
     const int position = popMinHeap(pending);
-    R& entry = scattered[pivotColAt[position]];
+    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), scattered);
+    const PivotView pivot = rowPivot(position);
+    R& entry = scattered[pivot.col];
     if (isZero(entry)) continue;
-    const int passed = l.idx[end] = pivotRowAt[position];
+    l.idx[end] = pivot.row;
     R& multiplier = l.val[end++];
-    takeProduct(multiplier, entry, diag[passed]);
+    takeProduct(multiplier, entry, pivot.reciprocal);
     raiseToMagnitude(maxAbs, multiplier);
-    subtractLine<R>(scattered, multiplier, u.row.line(passed), pending, positionOf, 0.0);
+    subtractLine<R>(scattered, multiplier, pivot.line, pending, positionOf, 0.0);
   }
   l.begin[l.vectorCount] = end;
   if (end == first) --l.vectorCount;
@@ -151,6 +158,19 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
   }
   uNonzeroCount += u.row.length(row);
   refreshUPivot(positionOfRow[row]);
+}
+
+/// Asks for what the elimination of a spiked row reads at the position: the row's entry in the pivot's column and
+/// the first entries of the pivot's row. Each waits on the pivot's record and would otherwise miss the cache in turn.
+/// A guess of the next position that the current row overtakes costs only the wasted requests.
+template <class R>
+void CLUFactorBase<R>::prefetchRowPivot(int position, const R* scattered) const {
+  if constexpr (!isExact<R>) {
+    const UPivot& pivot = uPivots[position];
+    __builtin_prefetch(scattered + pivot.col);
+    __builtin_prefetch(u.row.idx.data() + pivot.rowBegin);
+    __builtin_prefetch(u.row.val.data() + pivot.rowBegin);
+  }
 }
 
 /// The row must have room.
@@ -206,6 +226,7 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
   template int CLUFactorBase<R>::insertSpike(int, R*, int, const int*);          \
   template void CLUFactorBase<R>::movePivotBehind(int, int);                     \
   template void CLUFactorBase<R>::eliminateSpikedRow(int, int);                  \
+  template void CLUFactorBase<R>::prefetchRowPivot(int, const R*) const;         \
   template void CLUFactorBase<R>::moveIntoU(int, int, R&);                       \
   template void CLUFactorBase<R>::etaUpdate(int, R*, const int*, int);           \
   template void CLUFactorBase<R>::etaUpdateKeepVector(int, const R*, const int*, int);
