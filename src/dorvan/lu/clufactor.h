@@ -344,7 +344,17 @@ private:
   int insertSpike(int col, R* spike, int count, const int* list);
   void movePivotBehind(int from, int target);
   void eliminateSpikedRow(int row, int oldPosition);
-  void prefetchRowPivot(int position, const R* scattered) const;
+  /// Asks for what a pass through U's rows reads at the position: the right side's entry in the pivot's column and the
+  /// first entries of the pivot's row. Each waits on the pivot's record and would otherwise miss the cache in turn. A
+  /// guess of the next position that the current row overtakes costs only the wasted requests.
+  void prefetchRowPivot(int position, const R* b) const {
+    if constexpr (!isExact<R>) {
+      const lu::UPivot& pivot = uPivots[position];
+      __builtin_prefetch(b + pivot.col);
+      __builtin_prefetch(u.row.idx.data() + pivot.rowBegin);
+      __builtin_prefetch(u.row.val.data() + pivot.rowBegin);
+    }
+  }
   void moveIntoU(int row, int col, R& value);
 
   WorkData data;

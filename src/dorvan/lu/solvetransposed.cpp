@@ -110,19 +110,6 @@ std::optional<int> coverLTransposed(const LFile<R>& l, R* x, const typename LFil
   return count;
 }
 
-/// Asks for what the pivot at the position will read: the right side and the first entries of U's row, loads that wait
-/// on its record and that, on a large problem, each miss the cache. The guess of the next position is wrong when the
-/// current row makes a nonzero between the two, which costs only the wasted requests.
-template <class R>
-inline void prefetchTransposedPivot(const CLUFactorBase<R>& factors, int position, const R* b) {
-  if constexpr (!isExact<R>) {
-    const UPivot& pivot = factors.uPivots[position];
-    __builtin_prefetch(b + pivot.col);
-    __builtin_prefetch(factors.u.row.idx.data() + pivot.rowBegin);
-    __builtin_prefetch(factors.u.row.val.data() + pivot.rowBegin);
-  }
-}
-
 }  // namespace
 
 template <class R>
@@ -214,7 +201,7 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
-    if (!pending.isEmpty()) prefetchTransposedPivot(*this, pending.peek(), b);
+    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
     const PivotView pivot = rowPivot(position);
     if (!solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, eps)) [[unlikely]] {
       continue;

@@ -160,19 +160,6 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
   refreshUPivot(positionOfRow[row]);
 }
 
-/// Asks for what the elimination of a spiked row reads at the position: the row's entry in the pivot's column and
-/// the first entries of the pivot's row. Each waits on the pivot's record and would otherwise miss the cache in turn.
-/// A guess of the next position that the current row overtakes costs only the wasted requests.
-template <class R>
-void CLUFactorBase<R>::prefetchRowPivot(int position, const R* scattered) const {
-  if constexpr (!isExact<R>) {
-    const UPivot& pivot = uPivots[position];
-    __builtin_prefetch(scattered + pivot.col);
-    __builtin_prefetch(u.row.idx.data() + pivot.rowBegin);
-    __builtin_prefetch(u.row.val.data() + pivot.rowBegin);
-  }
-}
-
 /// The row must have room.
 template <class R>
 void CLUFactorBase<R>::moveIntoU(int row, int col, R& value) {
@@ -226,7 +213,6 @@ void CLUFactorBase<R>::etaUpdateKeepVector(int col, const R* eta, const int* eta
   template int CLUFactorBase<R>::insertSpike(int, R*, int, const int*);          \
   template void CLUFactorBase<R>::movePivotBehind(int, int);                     \
   template void CLUFactorBase<R>::eliminateSpikedRow(int, int);                  \
-  template void CLUFactorBase<R>::prefetchRowPivot(int, const R*) const;         \
   template void CLUFactorBase<R>::moveIntoU(int, int, R&);                       \
   template void CLUFactorBase<R>::etaUpdate(int, R*, const int*, int);           \
   template void CLUFactorBase<R>::etaUpdateKeepVector(int, const R*, const int*, int);
