@@ -2,6 +2,7 @@
 // position back. The vectors of the updates are applied newest first, and transposing exchanges their two kinds.
 
 #include <algorithm>
+#include <optional>
 
 #include "dorvan/lu/clufactor.h"
 #include "dorvan/lu/kernels.h"
