@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <set>
 
@@ -240,6 +242,19 @@ TEST(SSVector, NoNonzeroHidesFromTheList) {
   SSVector broken = withoutList({0, std::nan("")});
   broken.buildIndex();
   EXPECT_THAT(broken.indices(), ElementsAre(1));
+}
+
+// Listing goes a block of eight at a time, then entry by entry through the rest: each way must keep, drop and order
+// the same entries, a full block and a NaN included.
+TEST(SSVector, ListingByBlocksKeepsWhatEntryByEntryKeeps) {
+  std::vector<double> values(27, 0);
+  values[1] = 5, values[2] = 1e-20, values[7] = -3, values[8] = std::nan(""), values[9] = -1e-20, values[11] = -0.0;
+  for (int i = 16; i < 24; ++i) values[i] = i;
+  values[25] = 1e-20, values[26] = 4;
+  SSVector v = withoutList(values);
+  v.buildIndex();
+  EXPECT_THAT(v.indices(), ElementsAre(1, 7, 8, 16, 17, 18, 19, 20, 21, 22, 23, 26));
+  for (const int dropped : {2, 9, 11, 25}) EXPECT_EQ(std::bit_cast<std::uint64_t>(v[dropped]), 0) << dropped;
 }
 
 TEST(SSVector, WithoutAToleranceOnlyExactArithmeticCancelsCompletely) {

@@ -1,9 +1,11 @@
 #include "dorvan/support/ssvector.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "dorvan/support/rational.h"
 
@@ -28,6 +30,59 @@ bool isZeroBlock(const double* block) {
 
 bool isZeroBlock(const Rational* block) {
   return std::all_of(block, block + BLOCK_LENGTH, [](const Rational& x) { return x == 0; });
+}
+
+/// For each mask of a block's entries, their offsets in ascending order and their count: a block is then listed with a
+/// lookup in place of a branch for each entry, which goes either way at random in a vector with some nonzeros in every
+/// block. Offsets of 32 bits are added to the block's start as they are; the count is looked up too, since the
+/// processor's own population count is not in the baseline instruction set.
+struct MaskedOffsets {
+  std::array<std::int32_t, BLOCK_LENGTH> offsets;
+  int count;
+};
+constexpr auto OFFSETS_OF_MASK = [] {
+  std::array<MaskedOffsets, 1 << BLOCK_LENGTH> table{};
+  for (unsigned mask = 0; mask < table.size(); ++mask) {
+    for (int t = 0; t < BLOCK_LENGTH; ++t) {
+      if ((mask >> t & 1) != 0) table[mask].offsets[table[mask].count++] = t;
+    }
+  }
+  return table;
+}();
+
+/// Bit 0 for the first lane of a comparison's result that holds, bit 1 for the second.
+unsigned laneBits(std::int64_t __attribute__((vector_size(16))) holds) {
+#ifdef __SSE2__
+  return static_cast<unsigned>(__builtin_ia32_movmskpd(std::bit_cast<double __attribute__((vector_size(16)))>(holds)));
+#else
+  return static_cast<unsigned>(holds[0] & 1) | static_cast<unsigned>(holds[1] & 1) << 1;
+#endif
+}
+
+/// The scan of listAbove() for a block that starts at `first`, two values per instruction, which the compiler does not
+/// do for the plain loop: the values kept and zeroed, and the positions listed, are those of the loop. Writes all eight
+/// places of `listed`, and returns how many of them count.
+int listBlockAbove(double* block, int first, double tolerance, int* listed) {
+  using Pair = double __attribute__((vector_size(16)));
+  using Mask = std::int64_t __attribute__((vector_size(16)));
+  const Pair bar = {tolerance, tolerance};
+  const Mask noSign = {std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::max()};
+  using Positions = std::int32_t __attribute__((vector_size(4 * BLOCK_LENGTH)));
+  unsigned dropped = 0;
+  for (int t = 0; t < BLOCK_LENGTH; t += 2) {
+    Pair pair;
+    std::memcpy(&pair, block + t, sizeof pair);
+    const Mask small = std::bit_cast<Pair>(std::bit_cast<Mask>(pair) & noSign) <= bar;  // false for a NaN
+    pair = std::bit_cast<Pair>(std::bit_cast<Mask>(pair) & ~small);
+    std::memcpy(block + t, &pair, sizeof pair);
+    dropped |= laneBits(small) << t;
+  }
+  const MaskedOffsets& entry = OFFSETS_OF_MASK[~dropped & 0xFFU];
+  Positions positions;
+  std::memcpy(&positions, entry.offsets.data(), sizeof positions);
+  positions += first;
+  std::memcpy(listed, &positions, sizeof positions);
+  return entry.count;
 }
 
 }  // namespace
@@ -136,9 +191,17 @@ void SSVectorBase<R>::listMarkedAbove(const R& tolerance) {
     std::memcpy(&word, eight, sizeof word);
     if (word == 0) continue;
     std::memset(eight, 0, sizeof word);
+    const int first = static_cast<int>(eight - marks_.data());
+    if constexpr (!isExact<R>) {
+      // The unmarked entries of the block are zero, so a scan of all eight lists just the marked ones that it keeps.
+      if (first + BLOCK_LENGTH <= this->dimension_) {
+        count += listBlockAbove(values + first, first, tolerance, listed + count);
+        continue;
+      }
+    }
     if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);  // first mark lowest
     for (; word != 0; word &= word - 1) {
-      const int i = static_cast<int>(eight - marks_.data()) + std::countr_zero(word) / 8;
+      const int i = first + std::countr_zero(word) / 8;
       const bool keep = !(dvnAbs(values[i]) <= tolerance);
       zeroUnless(keep, values[i]);
       listed[count] = i;
@@ -181,7 +244,12 @@ void SSVectorBase<R>::listAbove(R tolerance) {
 
   int i = 0;
   for (; i + BLOCK_LENGTH <= dimension; i += BLOCK_LENGTH) {
-    if (!isZeroBlock(values + i)) scan(i, i + BLOCK_LENGTH);
+    if (isZeroBlock(values + i)) continue;
+    if constexpr (isExact<R>) {
+      scan(i, i + BLOCK_LENGTH);
+    } else {
+      count += listBlockAbove(values + i, i, tolerance, listed + count);
+    }
   }
   scan(i, dimension);
   markSetUp(count);
