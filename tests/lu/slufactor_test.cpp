@@ -64,6 +64,26 @@ public:
       EXPECT_EQ(y.isSetUp(), second.size() < 10);
       solver.solveTransposed3(x, y, z, b, loaded(d, second), loaded(e, third));
       expectSolved(TRANSPOSED, x, y, z);
+      expectDeferredPairAgrees();
+    }
+  }
+
+  /// The deferred pair gives x as solveTransposed2 does and y at the wanted rows, to the last bit, and uses up d. The
+  /// wanted rows go from all of them to one in a few, so that the solve marks some times and gives up at others.
+  void expectDeferredPairAgrees() {
+    solver.solveTransposed2(x, y, b, loaded(d, second));
+    const DVectorBase<R> wholeX(x), wholeY(y);
+    for (int spacing = 1; spacing <= 40; ++spacing) {
+      if (!solver.solveTransposed2Deferring(x, y, b, loaded(d, second))) {
+        EXPECT_LT(second.size(), 10);
+        return;
+      }
+      Array<int> wanted;
+      for (int i = spacing % 3; i < matrix.dimension(); i += spacing) wanted.push_back(i);
+      solver.solveTransposedAt(y, d, wanted);
+      EXPECT_TRUE(isAllZero(d));
+      for (int i = 0; i < matrix.dimension(); ++i) ASSERT_EQ(x[i], wholeX[i]) << "x at " << i;
+      for (const int i : wanted) ASSERT_EQ(y[i], wholeY[i]) << "y at " << i << ", every " << spacing << "th wanted";
     }
   }
 

@@ -68,6 +68,7 @@ void CLUFactorBase<R>::WorkData::init(int n) {
   stage = 0;
   resizeExactly(activeCount, n);
   resizeExactly(mark, n);
+  resizeExactly(loaded, n);
 }
 
 template <class R>

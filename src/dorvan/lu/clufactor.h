@@ -170,6 +170,11 @@ public:
   /// Always lists x, in the pivot order of L.
   void solveTransposedListed(System& system);
   void solveTransposedSparseUnlisted(System& system);
+  /// As solveTransposedSparseUnlisted, for a caller that reads x only at the rows in `wanted`: those entries come out
+  /// as that would compute them, and the others hold whatever part of the work reached them. The right side is used up.
+  void solveTransposedUnlistedAt(System& system, std::span<const int> wanted);
+  /// Whether the next solveTransposedUnlistedAt looks at its rows, rather than solving for all of x.
+  bool readsWantedRows() const { return !isExact<R> && !usesEtas() && wantedMarks.wholeSolves == 0; }
 
   /// When `checked`, floating-point values that are out of all proportion draw a warning on standard error.
   void solveWithUTransposed(R* x, R* b, bool checked = true);
@@ -274,9 +279,17 @@ private:
     int stage = 0;  ///< the pivots made so far
     double pivotEps = 0.0;
     Array<int> activeCount;  ///< by column
-    /// by column: the L entry of the last updated row that holds the column; while column singletons are pivoted,
-    /// the XOR of the active rows of a long column
+    /// by column: the L entry of the last updated row that holds the column
     Array<int> mark;
+    /// What a row that leaves a column needs while column singletons are pivoted, in one record for each column: the
+    /// other arrays by column would each cost a miss of the cache for each entry of a pivot row.
+    struct LoadedColumn {
+      int begin = 0;          ///< of the column in the column file
+      int length = 0;         ///< its entries above eps
+      int active = 0;         ///< how many of its rows are not pivoted
+      int activeRowsXor = 0;  ///< the XOR of those rows, which names the last of them at once
+    };
+    Array<LoadedColumn> loaded;
     Array<RowState> row;
     Array<char> boundIsKnown;
     lu::Rings rowCountRing;  ///< ring k holds the active rows of length k; the last ring holds the candidates
@@ -332,6 +345,11 @@ private:
   void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
+  void markRowsThatReachWanted(std::span<const int> wanted);
+  bool markPositionsThatReachWanted(const Listed& b, int limit);
+  void solveWithUTransposedAtMarks(System& system);
+  void solveWithLTransposedAtMarks(R* x);
+  void clearWantedMarks();
   int finishLTransposedListed(double eps, Listed& x, int position, int count);
   void solveWithLTransposedFromList(System& system);
   void applyRowEtasSparse(double eps, Listed& b);
@@ -361,10 +379,22 @@ private:
   lu::HeapStorage heapStorage;
   lu::RowEtaReaders rowEtaReaders;
   Array<int> indexScratch;
+  /// For solveTransposedUnlistedAt: a byte for each row and each position of U, the rows and positions marked, all
+  /// clear between solves, and what tells the solve whether marking pays.
+  struct WantedMarks {
+    Array<std::uint8_t> rows;
+    Array<std::uint8_t> positions;
+    Array<int> rowList;
+    Array<int> positionList;
+    int lastReach = 0;     ///< the positions of U that the last whole solve found nonzero
+    int wholeSolves = 0;   ///< solves of the whole vector still to come before the next attempt to mark
+    int markedSolves = 0;  ///< marked solves since the last whole one
+  } wantedMarks;
 
-  // Long columns in the column singleton phase (factorize.cpp)
-  int retireFromLongColumn(int col, int row);
-  void orderActiveRows(std::span<const int> longColumns, Columns columns, double eps);
+  // The active rows of the columns in the column singleton phase (factorize.cpp)
+  int retireFromLoadedColumn(int col, int row);
+  void askForColumnRecords(int row);
+  void orderActiveRows(Columns columns, double eps);
 
   // A pivot is placed when it is found, and its value is taken when it is at hand (factorize.cpp)
   void placePivot(int col, int row);

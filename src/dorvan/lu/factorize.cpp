@@ -2,8 +2,6 @@
 // causes no fill, and a simplex basis consists mostly of such singletons, so they are peeled off first.
 
 #include <algorithm>
-#include <functional>
-#include <numeric>
 #include <span>
 
 #include "dorvan/lu/clufactor.h"
@@ -19,15 +17,15 @@ namespace {
 /// How many steps ahead a loop asks for data that lies scattered in memory.
 constexpr int lookAhead = 16;
 
-/// A column with more entries than this is not searched for each row that leaves it in the column singleton phase.
-constexpr int longColumn = 16;
-
-/// Column j, for a loop over all n. Each is two pointers away, and in a large problem both miss the cache.
+/// Column j, for a loop over all n. Each is two pointers away, and in a large problem both miss the cache. The
+/// entries of a short column often straddle two cache lines, so both ends are asked for.
 template <class R>
 inline const SVectorBase<R>& columnWithPrefetch(const SVectorBase<R>* const* columns, int j, int n) {
   if (j + 2 * lookAhead < n) {
     __builtin_prefetch(columns[j + 2 * lookAhead]);
-    __builtin_prefetch(columns[j + lookAhead]->data());
+    const SVectorBase<R>& later = *columns[j + lookAhead];
+    __builtin_prefetch(later.data());
+    __builtin_prefetch(later.data() + (std::max(later.size(), 1) - 1));
   }
   return *columns[j];
 }
@@ -104,7 +102,17 @@ void CLUFactorBase<R>::setupWorkMatrix(Columns columns, double eps) {
     status = FACTOR_SINGULAR;
     return;
   }
-  for (const int col : std::span(indexScratch.data(), loaded)) loadColumn(col);
+  // The columns lie in the column file in the order they are loaded, so the rows of a later one are at hand, and the
+  // loop asks for those rows' stretches, which lie anywhere, ahead.
+  constexpr int ahead = 4;
+  const int* const toLoad = indexScratch.data();
+  for (int k = 0; k < loaded; ++k) {
+    if (k + ahead < loaded) {
+      const Line<R> later = u.col.line(toLoad[k + ahead]);
+      for (int j = 0; j < later.length; ++j) __builtin_prefetch(&u.row.stretch[later.idx[j]], 1);
+    }
+    loadColumn(toLoad[k]);
+  }
 }
 
 /// Gives every row and column exactly the room for its entries, and pivots at once on each column that has a single
@@ -127,6 +135,7 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
     cols[col].begin = nonzeros;
     const Nonzero<R>* single = nullptr;
     int counted = 0;
+    int rowsXor = 0;
     if (column.size() == 1) {
       single = column.begin();
       counted = exceeds(single->value, eps);
@@ -145,19 +154,21 @@ int CLUFactorBase<R>::layOutFiles(Columns columns, double eps) {
         if (counted == 0) single = &entry;
         rowsOfColumn[counted] = entry.index;
         values[counted++] = entry.value;
+        rowsXor ^= entry.index;
       }
     }
 
     if (counted == 0) return -1;
     if (counted > 1) {
-      cols[col].length = data.activeCount[col] = counted;
+      cols[col].length = counted;
+      data.loaded[col] = {cols[col].begin, counted, counted, rowsXor};
       toLoad[loaded++] = col;
       continue;
     }
     if (positionOfRow[single->index] != vacant) return -1;
     raiseToMagnitude(initialMaxAbs, single->value);
     recordPivot(col, single->index, single->value);
-    data.activeCount[col] = 0;
+    data.loaded[col] = {};
   }
   for (int row = 1; row < dimension; ++row) rows[row].begin = rows[row - 1].begin + rows[row - 1].capacity;
 
@@ -190,20 +201,24 @@ int CLUFactorBase<R>::retireFromColumn(int col, int row) {
   return --data.activeCount[col];
 }
 
-/// The same for a long column, where the search would cost the square of its length over the phase. The rows that
-/// leave are written over the front of the column in the order they leave, which is where the swaps would have put
-/// them, and `data.mark` keeps the XOR of the rows that remain. So the last of them is known at once, while the order
-/// of several is put right at the end of the phase.
+/// The same while column singletons are pivoted, from the column's record alone: searching the column would cost a
+/// miss of the cache more for each entry of a pivot row, and on a long column the square of its length over the
+/// phase. The rows that leave are written over the front of the column in the order they leave, which is where the
+/// swaps would have put them, and the XOR of the rows that remain names the last of them at once. The order of
+/// several is put right at the end of the phase.
 template <class R>
-int CLUFactorBase<R>::retireFromLongColumn(int col, int row) {
-  int* const rows = u.col.indices(col);
-  const int length = u.col.length(col);
-  const int retired = length - data.activeCount[col];
-  if (retired == 0) data.mark[col] = std::accumulate(rows, rows + length, 0, std::bit_xor<>());
-  rows[retired] = row;
-  data.mark[col] ^= row;
-  if (retired == length - 2) rows[length - 1] = data.mark[col];
-  return --data.activeCount[col];
+int CLUFactorBase<R>::retireFromLoadedColumn(int col, int row) {
+  auto& column = data.loaded[col];
+  u.col.idx[column.begin + column.length - column.active] = row;
+  column.activeRowsXor ^= row;
+  return --column.active;
+}
+
+/// The records of the columns that a row will leave, which it asks for when its indices have arrived.
+template <class R>
+void CLUFactorBase<R>::askForColumnRecords(int row) {
+  const Line<R> line = u.row.line(row);
+  for (int j = 0; j < line.length; ++j) __builtin_prefetch(&data.loaded[line.idx[j]], 1);
 }
 
 /// Each pivot row leaves its columns, which may turn them into singletons and so add to the pivot rows. The row of such
@@ -211,14 +226,15 @@ int CLUFactorBase<R>::retireFromLongColumn(int col, int row) {
 /// when the column is found, and no other column takes anything from the row in between.
 template <class R>
 void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
-  int* const longColumns = indexScratch.data();
-  int longCount = 0;
   const int pivotedWhileLoading = data.stage;
   for (int done = 0; done < data.stage; ++done) {
     if (done + 2 * lookAhead < data.stage) {
       __builtin_prefetch(&u.row.stretch[l.rowOrder[done + 2 * lookAhead]]);
       __builtin_prefetch(u.row.indices(l.rowOrder[done + lookAhead]));
+      // Only a row pivoted in this phase gives up its pivot's value here.
+      if (done + lookAhead >= pivotedWhileLoading) __builtin_prefetch(u.row.values(l.rowOrder[done + lookAhead]));
     }
+    if (done + lookAhead / 2 < data.stage) askForColumnRecords(l.rowOrder[done + lookAhead / 2]);
     const int pivotRow = l.rowOrder[done];
     if (done >= pivotedWhileLoading) {
       const int offset = u.row.find(pivotRow, pivotColAt[positionOfStage(done)]);
@@ -228,36 +244,45 @@ void CLUFactorBase<R>::pivotColumnSingletons(Columns columns, double eps) {
     const Line<R> line = u.row.line(pivotRow);
     for (int j = 0; j < line.length; ++j) {
       const int col = line.idx[j];
-      int remaining = 0;
-      if (u.col.length(col) > longColumn) {
-        if (data.activeCount[col] == u.col.length(col)) longColumns[longCount++] = col;
-        remaining = retireFromLongColumn(col, pivotRow);
-      } else {
-        remaining = retireFromColumn(col, pivotRow);
-      }
+      const int remaining = retireFromLoadedColumn(col, pivotRow);
       if (remaining > 1) continue;
-      if (remaining == 0 || positionOfRow[*activeRows(col)] != vacant) {
+      const int row = data.loaded[col].activeRowsXor;
+      if (remaining == 0 || positionOfRow[row] != vacant) {
         status = FACTOR_SINGULAR;
         return;
       }
-      const int row = *activeRows(col);
-      --u.col.stretch[col].length;
       placePivot(col, row);
     }
   }
-  orderActiveRows(std::span(longColumns, longCount), columns, eps);
+  orderActiveRows(columns, eps);
 }
 
-/// Gives the active rows of the long columns that are still active the order that searching and swapping would have
-/// left: the swaps are replayed on the column as it was loaded, with the rows in the order they left.
+/// Hands the counts of active rows on to the later phases, takes the pivot out of each column that the phase pivoted
+/// on (a column with one active row left), which costs a miss of the cache less here than when it was found, and gives
+/// the active rows of each column that lost some but not all of them the order that searching and swapping would have
+/// left: the swaps are replayed on the column as it was loaded, with the rows in the order they left. Those columns
+/// are few and scattered, and each is two pointers away, so they are listed first and asked for ahead. `data.mark`,
+/// which waits for the nucleus, serves meanwhile as the offsets of the rows in a column.
 template <class R>
-void CLUFactorBase<R>::orderActiveRows(std::span<const int> longColumns, Columns columns, double eps) {
-  Array<int> offsetOfRow;
+void CLUFactorBase<R>::orderActiveRows(Columns columns, double eps) {
+  int* const reordered = indexScratch.data();
+  int count = 0;
+  for (int col = 0; col < dimension; ++col) {
+    const auto& column = data.loaded[col];
+    data.activeCount[col] = column.active;
+    u.col.stretch[col].length -= static_cast<int>(column.active == 1);
+    reordered[count] = col;
+    count += column.active > 1 && column.active < column.length;
+  }
+
+  int* const offsetOfRow = data.mark.data();
   Array<int> order;
-  for (const int col : longColumns) {
-    if (data.activeCount[col] < 2) continue;
-    const int length = u.col.length(col);
-    resizeExactly(offsetOfRow, dimension);
+  for (int k = 0; k < count; ++k) {
+    if (k + 2 * lookAhead < count) __builtin_prefetch(columns[reordered[k + 2 * lookAhead]]);
+    if (k + lookAhead < count) __builtin_prefetch(columns[reordered[k + lookAhead]]->data());
+    const int col = reordered[k];
+    const auto& column = data.loaded[col];
+    const int length = column.length;
     resizeExactly(order, std::max<std::size_t>(order.size(), length));
     int loaded = 0;
     for (const Nonzero<R>& entry : *columns[col]) {
@@ -267,8 +292,8 @@ void CLUFactorBase<R>::orderActiveRows(std::span<const int> longColumns, Columns
     }
     assert(loaded == length);
 
-    int* const rows = u.col.indices(col);
-    const int retired = length - data.activeCount[col];
+    int* const rows = u.col.idx.data() + column.begin;
+    const int retired = length - column.active;
     for (int slot = 0; slot < retired; ++slot) {
       const int found = offsetOfRow[rows[slot]];
       order[found] = order[slot];
@@ -403,25 +428,26 @@ void CLUFactorBase<R>::layOutColumnsByPosition() {
 }
 
 // Member by member, as the end of clufactor.h explains.
-#define DORVAN_INSTANTIATE_FACTORIZE(R)                                                   \
-  template void CLUFactorBase<R>::factorize(Columns, const R&, double);                   \
-  template bool CLUFactorBase<R>::timeLimitHit();                                         \
-  template void CLUFactorBase<R>::recordPivot(int, int, Operand);                         \
-  template void CLUFactorBase<R>::placePivot(int, int);                                   \
-  template void CLUFactorBase<R>::setPivotValue(int, Operand);                            \
-  template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);                       \
-  template int CLUFactorBase<R>::layOutFiles(Columns, double);                            \
-  template void CLUFactorBase<R>::loadColumn(int);                                        \
-  template int CLUFactorBase<R>::retireFromColumn(int, int);                              \
-  template int CLUFactorBase<R>::retireFromLongColumn(int, int);                          \
-  template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double);                 \
-  template void CLUFactorBase<R>::orderActiveRows(std::span<const int>, Columns, double); \
-  template int CLUFactorBase<R>::openMultipliers(int, int);                               \
-  template void CLUFactorBase<R>::takeMultiplier(int, int, int, Operand);                 \
-  template int CLUFactorBase<R>::pivotOnRowSingleton(int);                                \
-  template void CLUFactorBase<R>::pivotRowSingletons();                                   \
-  template void CLUFactorBase<R>::buildLRowCopy();                                        \
-  template int CLUFactorBase<R>::buildColumnValues();                                     \
+#define DORVAN_INSTANTIATE_FACTORIZE(R)                                   \
+  template void CLUFactorBase<R>::factorize(Columns, const R&, double);   \
+  template bool CLUFactorBase<R>::timeLimitHit();                         \
+  template void CLUFactorBase<R>::recordPivot(int, int, Operand);         \
+  template void CLUFactorBase<R>::placePivot(int, int);                   \
+  template void CLUFactorBase<R>::setPivotValue(int, Operand);            \
+  template void CLUFactorBase<R>::setupWorkMatrix(Columns, double);       \
+  template int CLUFactorBase<R>::layOutFiles(Columns, double);            \
+  template void CLUFactorBase<R>::loadColumn(int);                        \
+  template int CLUFactorBase<R>::retireFromColumn(int, int);              \
+  template int CLUFactorBase<R>::retireFromLoadedColumn(int, int);        \
+  template void CLUFactorBase<R>::askForColumnRecords(int);               \
+  template void CLUFactorBase<R>::pivotColumnSingletons(Columns, double); \
+  template void CLUFactorBase<R>::orderActiveRows(Columns, double);       \
+  template int CLUFactorBase<R>::openMultipliers(int, int);               \
+  template void CLUFactorBase<R>::takeMultiplier(int, int, int, Operand); \
+  template int CLUFactorBase<R>::pivotOnRowSingleton(int);                \
+  template void CLUFactorBase<R>::pivotRowSingletons();                   \
+  template void CLUFactorBase<R>::buildLRowCopy();                        \
+  template int CLUFactorBase<R>::buildColumnValues();                     \
   template void CLUFactorBase<R>::layOutColumnsByPosition();
 
 DORVAN_INSTANTIATE_FACTORIZE(double)

@@ -56,6 +56,25 @@ template <class R, class Heap>
   }
 }
 
+/// The same at the entries whose positions are marked, the others being left as they are.
+template <class R, class Heap>
+inline void subtractLineAtMarks(R* __restrict x, Operand<R> factor, Line<R> line, Heap& pending,
+                                const int* __restrict positionOf, const std::uint8_t* __restrict marked, double eps) {
+  for (int j = 0; j < line.length; ++j) {
+    const int i = line.idx[j];
+    const int position = positionOf[i];
+    if (marked[position] == 0) continue;
+    const bool wasZero = isZero(x[i]);
+    subtractProduct(x[i], factor, line.val[j]);
+    if (!wasZero) continue;
+    if (exceeds(x[i], eps)) [[likely]] {
+      pending.push(position);
+    } else {
+      setZero(x[i]);
+    }
+  }
+}
+
 /// x -= factor * line, and appends to the list each entry that was zero before. Returns the new count.
 template <class R>
 inline int subtractLineListingFill(R* __restrict x, Operand<R> factor, Line<R> line, int* __restrict list, int count) {

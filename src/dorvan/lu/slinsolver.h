@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "dorvan/lu/factorstatus.h"
@@ -93,6 +94,17 @@ public:
                                 SSVectorBase<double>& d) = 0;
   virtual void solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& y, SSVectorBase<double>& z,
                                 const SVectorBase<double>& b, SSVectorBase<double>& d, SSVectorBase<double>& e) = 0;
+  /// solveTransposed2 for a caller that reads y at a few rows only, which x tells it. Where solveTransposed2 would
+  /// leave y unlisted, this solves for x alone and returns true: d must then stay as it is until solveTransposedAt.
+  /// Otherwise it solves for both and returns false.
+  virtual bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
+                                         SSVectorBase<double>& d) = 0;
+  /// The second system that solveTransposed2Deferring left: y as solveTransposed2 would give it at the rows `wanted`,
+  /// and anything elsewhere. y ends unlisted, and d is used up.
+  virtual void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) = 0;
+  /// Whether the next solveTransposedAt looks at `wanted` at all. When it does not, it solves for all of y, and the
+  /// caller may spare itself the list.
+  virtual bool readsWantedRows() const = 0;
 
   /// A copy that the caller owns.
   [[nodiscard]] virtual SLinSolver* duplicate() const = 0;

@@ -115,10 +115,17 @@ public:
                         SSVectorBase<double>& d) override;
   void solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& y, SSVectorBase<double>& z,
                         const SVectorBase<double>& b, SSVectorBase<double>& d, SSVectorBase<double>& e) override;
+  bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
+                                 SSVectorBase<double>& d) override;
+  void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) override;
+  bool readsWantedRows() const override { return engine.readsWantedRows(); }
   SLinSolver* duplicate() const override { return new SLUFactor(*this); }
 
   /// Sets both the threshold and its floor, within [0.01, 0.99].
   void setThresholds(double threshold);
+
+private:
+  double deferredTolerance = 0.0;  ///< the second system of solveTransposed2Deferring drops what the first drops
 };
 
 /// The exact LU. A load factorizes once, and the work can be given a time limit.

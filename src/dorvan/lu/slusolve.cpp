@@ -214,6 +214,27 @@ void SLUFactor::solveTransposed2(SSVectorBase<double>& x, SSVectorBase<double>& 
   acceptTransposed(y, second);
 }
 
+bool SLUFactor::solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y,
+                                          const SVectorBase<double>& b, SSVectorBase<double>& d) {
+  if (d.size() < denseRightSideSize || !d.isSetUp()) {
+    solveTransposed2(x, y, b, d);
+    return false;
+  }
+  const auto timed = startSolve(1);
+  System first = firstSystem(x, b);
+  engine.solveTransposedListed(first);
+  acceptTransposed(x, first);
+  deferredTolerance = first.eps;
+  return true;
+}
+
+void SLUFactor::solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) {
+  const auto timed = startSolve(1);
+  System second = furtherSystem(y, d, deferredTolerance);
+  engine.solveTransposedUnlistedAt(second, wanted);
+  acceptTransposed(y, second);
+}
+
 void SLUFactor::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& y, SSVectorBase<double>& z,
                                  const SVectorBase<double>& b, SSVectorBase<double>& d, SSVectorBase<double>& e) {
   const auto timed = startSolve(3);

@@ -28,6 +28,12 @@ constexpr int largestUsefulCoverShare = 8;
 /// instructions, a fifth hardly fewer than the heap alone, since their results fill in only towards the end.
 constexpr bool hasTurnedDenseTransposed(int pending, int positionsLeft) { return pending > positionsLeft / 20; }
 
+/// After marking has given up, a solve for some entries solves for all this many times before it marks again: on the
+/// smaller network problems it gives up nearly every time, and it then costs a sixteenth of a whole solve or so.
+constexpr int solvesBeforeMarkingAgain = 4;
+/// And after this many marked solves, one solve of the whole vector counts again what it reaches.
+constexpr int markedSolvesBetweenWholeOnes = 64;
+
 /// A bound that a sane value stays below. Its code, line and text together are the warning's fixed wording.
 struct ValueCheck {
   const char* code = "";
@@ -161,6 +167,7 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
   if (usesEtas()) applyEtasTransposedSparse(system.eps, system.b);
   const bool wantsCover = system.x.idx != nullptr;
   wantsCover ? solveWithUTransposedSparse(system) : solveWithUTransposedSparseUnlisted(system);
+  wantedMarks.lastReach = system.x.count;
   if (wantsCover && system.x.count < denseLShare * dimension) {
     if (!usesEtas()) applyRowEtasTransposedSparse(0.0, system.x);
     solveWithLTransposedFromList(system);
@@ -169,6 +176,154 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
     solveWithLTransposedUnlisted(system.x.val);
   }
   system.x.count = 0;
+}
+
+// The rows that are wanted call for the rows that L gathers into them, and these for the positions of U whose results
+// the row transformations and then L read. Only those positions are solved for, and only those rows pass through L.
+// Each wanted entry then meets the same operations in the same order as in a solve of the whole vector, since every
+// row and position that adds to it is marked.
+//
+// Marking costs about as much for each position as solving does, so it pays only where fewer positions lead to the
+// wanted rows than the right side reaches. The last whole solve tells how many that is: marking gives up beyond it,
+// and then waits a few solves before it tries again. Now and then a whole solve brings the count up to date.
+template <class R>
+void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const int> wanted) {
+  WantedMarks& marks = wantedMarks;
+  if (!readsWantedRows()) {
+    marks.wholeSolves = std::max(marks.wholeSolves - 1, 0);
+    solveTransposedSparseUnlisted(system);
+    return;
+  }
+  markRowsThatReachWanted(wanted);
+  if (!markPositionsThatReachWanted(system.b, marks.lastReach)) {
+    clearWantedMarks();
+    marks.wholeSolves = solvesBeforeMarkingAgain;
+    solveTransposedSparseUnlisted(system);
+    return;
+  }
+  if (++marks.markedSolves == markedSolvesBetweenWholeOnes) {
+    marks.markedSolves = 0;
+    marks.wholeSolves = 1;
+  }
+  solveWithUTransposedAtMarks(system);
+  applyRowEtasTransposedUnlisted(system.x.val);
+  solveWithLTransposedAtMarks(system.x.val);
+  clearWantedMarks();
+  system.x.count = 0;
+}
+
+/// Marks the wanted rows, the rows whose values L passes on to a marked row, and those whose values a row
+/// transformation passes on to one. A row of L at position p gathers from the entries of L's column at p.
+template <class R>
+void CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int> wanted) {
+  WantedMarks& marks = wantedMarks;
+  if (std::ssize(marks.rows) != dimension) marks.rows.assign(dimension, 0);
+  std::uint8_t* const marked = marks.rows.data();
+  Array<int>& rows = marks.rowList;
+  const auto mark = [&](int row) {
+    if (marked[row] != 0) return;
+    marked[row] = 1;
+    rows.push_back(row);
+  };
+  for (const int row : wanted) mark(row);
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    const int position = l.rowPosition[rows[k]];
+    if (position < l.firstPosition) continue;
+    const Line<R> column = l.columnAt(position);
+    for (int j = 0; j < column.length; ++j) mark(column.idx[j]);
+  }
+  // The row transformations act before L, the newest first, so a row is wanted before them if a later one reads it.
+  for (int k = l.factorVectors; k < l.vectorCount; ++k) {
+    const Line<R> vector = l.vector(k);
+    const bool isRead = std::any_of(vector.idx, vector.idx + vector.length, [&](int i) { return marked[i] != 0; });
+    if (isRead) mark(l.vectorRow[k]);
+  }
+}
+
+/// Marks the positions of the marked rows, and those that U's columns lead to from there, down to the first position
+/// that the right side can reach. Gives up, false, once it has marked more than `limit`.
+template <class R>
+bool CLUFactorBase<R>::markPositionsThatReachWanted(const Listed& b, int limit) {
+  WantedMarks& marks = wantedMarks;
+  if (std::ssize(marks.positions) < positionCount()) marks.positions.assign(positionCount(), 0);
+  std::uint8_t* const marked = marks.positions.data();
+  Array<int>& positions = marks.positionList;
+  int lowest = positionCount();
+  for (int j = 0; j < b.count; ++j) lowest = std::min(lowest, positionOfCol[b.idx[j]]);
+  const auto mark = [&](int row) {
+    const int position = positionOfRow[row];
+    if (position < lowest || marked[position] != 0) return;
+    marked[position] = 1;
+    positions.push_back(position);
+  };
+  for (const int row : marks.rowList) mark(row);
+  for (std::size_t k = 0; k < positions.size(); ++k) {
+    if (std::ssize(positions) > limit) return false;
+    // The positions come in the order marked, so the records of those a little further on are known: ask for them,
+    // and for the columns of those whose records should have arrived. Each would otherwise wait on a miss.
+    if constexpr (!isExact<R>) {
+      if (k + 8 < positions.size()) __builtin_prefetch(uPivots.data() + positions[k + 8]);
+      if (k + 4 < positions.size()) __builtin_prefetch(u.col.idx.data() + uPivots[positions[k + 4]].colBegin);
+    }
+    const Line<R> column = columnPivot(positions[k]).line;
+    for (int j = 0; j < column.length; ++j) mark(column.idx[j]);
+  }
+  return std::ssize(positions) <= limit;
+}
+
+/// The heap pass of solveWithUTransposedSparse at the marked positions alone. The others' results reach no wanted
+/// entry: their right sides are cleared at the start, and no row passes anything on to them. The heap stays small, and
+/// never turns to a walk.
+template <class R>
+void CLUFactorBase<R>::solveWithUTransposedAtMarks(System& system) {
+  R* const b = system.b.val;
+  Listed x = system.x;
+  x.count = 0;
+  const std::uint8_t* const marked = wantedMarks.positions.data();
+  const int* const positionOf = positionOfCol.data();
+  MinHeap pending(heapStorage);
+  PrefetchingQueue<R, MinHeap> queue(pending, uPivots.data());
+  for (int j = 0; j < system.b.count; ++j) {
+    const int col = system.b.idx[j];
+    if (marked[positionOf[col]] != 0) {
+      queue.push(positionOf[col]);
+    } else {
+      setZero(b[col]);
+    }
+  }
+  while (!pending.isEmpty()) {
+    const int position = popMinHeap(pending);
+    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
+    const PivotView pivot = rowPivot(position);
+    if (solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, system.eps)) [[likely]] {
+      subtractLineAtMarks(b, x.val[pivot.row], pivot.line, queue, positionOf, marked, system.eps);
+    }
+  }
+  system.x.count = x.count;
+}
+
+/// finishLTransposedDensely at the marked rows alone, in the same order.
+template <class R>
+void CLUFactorBase<R>::solveWithLTransposedAtMarks(R* x) {
+  const int* const positionOf = l.rowPosition.data();
+  MaxHeap pending(heapStorage);
+  for (const int row : wantedMarks.rowList) {
+    if (positionOf[row] > l.firstPosition) pending.push(positionOf[row]);
+  }
+  while (!pending.isEmpty()) {
+    const int position = popMaxHeap(pending);
+    Operand value = x[l.rowOrder[position]];
+    if (!isZero(value)) subtractLine<R>(x, value, l.rowAt(position));
+  }
+}
+
+template <class R>
+void CLUFactorBase<R>::clearWantedMarks() {
+  WantedMarks& marks = wantedMarks;
+  for (const int row : marks.rowList) marks.rows[row] = 0;
+  for (const int position : marks.positionList) marks.positions[position] = 0;
+  marks.rowList.clear();
+  marks.positionList.clear();
 }
 
 template <class R>
@@ -400,27 +555,33 @@ int CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int positio
 
 // Member by member, as the end of clufactor.h explains.
 // NOLINTBEGIN(bugprone-macro-parentheses): the argument is a type, as in R*
-#define DORVAN_INSTANTIATE_SOLVETRANSPOSED(R)                                      \
-  template void CLUFactorBase<R>::solveTransposedDense(R*, R*);                    \
-  template void CLUFactorBase<R>::solveTransposedDenseListed(double, Listed&, R*); \
-  template void CLUFactorBase<R>::solveTransposedDenseUpToL(R*, R*);               \
-  template void CLUFactorBase<R>::solveTransposed(System&);                        \
-  template void CLUFactorBase<R>::solveTransposedListed(System&);                  \
-  template void CLUFactorBase<R>::solveTransposedUpToL(System&);                   \
-  template void CLUFactorBase<R>::solveTransposedSparseUnlisted(System&);          \
-  template void CLUFactorBase<R>::solveWithUTransposed(R*, R*, bool);              \
-  template void CLUFactorBase<R>::solveWithUTransposedSparse(System&);             \
-  template void CLUFactorBase<R>::finishUTransposedDensely(System&, int);          \
-  template void CLUFactorBase<R>::solveWithUTransposedSparseUnlisted(System&);     \
-  template void CLUFactorBase<R>::applyRowEtasTransposed(R*);                      \
-  template void CLUFactorBase<R>::applyRowEtasTransposedSparse(double, Listed&);   \
-  template void CLUFactorBase<R>::applyEtasTransposed(R*);                         \
-  template void CLUFactorBase<R>::applyEtasTransposedSparse(double, Listed&);      \
-  template void CLUFactorBase<R>::solveWithLTransposed(R*);                        \
-  template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);               \
-  template void CLUFactorBase<R>::solveWithLTransposedFromList(System&);           \
-  template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);     \
-  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);     \
+#define DORVAN_INSTANTIATE_SOLVETRANSPOSED(R)                                               \
+  template void CLUFactorBase<R>::solveTransposedDense(R*, R*);                             \
+  template void CLUFactorBase<R>::solveTransposedDenseListed(double, Listed&, R*);          \
+  template void CLUFactorBase<R>::solveTransposedDenseUpToL(R*, R*);                        \
+  template void CLUFactorBase<R>::solveTransposed(System&);                                 \
+  template void CLUFactorBase<R>::solveTransposedListed(System&);                           \
+  template void CLUFactorBase<R>::solveTransposedUpToL(System&);                            \
+  template void CLUFactorBase<R>::solveTransposedSparseUnlisted(System&);                   \
+  template void CLUFactorBase<R>::solveTransposedUnlistedAt(System&, std::span<const int>); \
+  template void CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int>);            \
+  template bool CLUFactorBase<R>::markPositionsThatReachWanted(const Listed&, int);         \
+  template void CLUFactorBase<R>::solveWithUTransposedAtMarks(System&);                     \
+  template void CLUFactorBase<R>::solveWithLTransposedAtMarks(R*);                          \
+  template void CLUFactorBase<R>::clearWantedMarks();                                       \
+  template void CLUFactorBase<R>::solveWithUTransposed(R*, R*, bool);                       \
+  template void CLUFactorBase<R>::solveWithUTransposedSparse(System&);                      \
+  template void CLUFactorBase<R>::finishUTransposedDensely(System&, int);                   \
+  template void CLUFactorBase<R>::solveWithUTransposedSparseUnlisted(System&);              \
+  template void CLUFactorBase<R>::applyRowEtasTransposed(R*);                               \
+  template void CLUFactorBase<R>::applyRowEtasTransposedSparse(double, Listed&);            \
+  template void CLUFactorBase<R>::applyEtasTransposed(R*);                                  \
+  template void CLUFactorBase<R>::applyEtasTransposedSparse(double, Listed&);               \
+  template void CLUFactorBase<R>::solveWithLTransposed(R*);                                 \
+  template void CLUFactorBase<R>::finishLTransposedDensely(R*, int);                        \
+  template void CLUFactorBase<R>::solveWithLTransposedFromList(System&);                    \
+  template void CLUFactorBase<R>::solveWithLTransposedListed(double, Listed&);              \
+  template void CLUFactorBase<R>::solveWithLTransposedSparse(double, Listed&);              \
   template int CLUFactorBase<R>::finishLTransposedListed(double, Listed&, int, int);
 // NOLINTEND(bugprone-macro-parentheses)
 
