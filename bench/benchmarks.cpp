@@ -15,6 +15,7 @@
 #include "bench/problems.h"
 #include "dorvan/facade/dorvan.h"
 #include "dorvan/presolve/mainsm.h"
+#include "dorvan/pricing/blockprices.h"
 #include "dorvan/pricing/scans.h"
 #include "dorvan/pricing/shortlist.h"
 #include "dorvan/pricing/steeppr.h"
@@ -310,8 +311,9 @@ void DenseLeavingScan(State& state) {
 }
 
 /// A choice from the shortlist of the best violations, as hypersparse pricing makes it at each pivot: up to 300
-/// members, the size that it reaches on the large network problems between two factorizations, and 8 changed positions.
-/// The argument is the size in KB of other data that pass through the caches before each choice, as the factors do.
+/// members, the size that it reaches on the large network problems between two factorizations, and 8 changed positions,
+/// noted in the log of changes as a step notes them. The argument is the size in KB of other data that pass through the
+/// caches before each choice, as the factors do.
 void ShortlistScan(State& state) {
   constexpr int size = 100000;
   auto [tests, weights] = RandomTests(size, 0.6);
@@ -325,7 +327,9 @@ void ShortlistScan(State& state) {
     marks[i] = tests[i] < 0 ? LISTED : NOT_LISTED;
     if (tests[i] < 0) infeasible.appendIndex(i);
   }
-  const TestSide side{tests, violationSum, sumValid, infeasible, updated, marks, sparse, denseRounds, true};
+  TestChanges changes;
+  changes.noteAll(size);
+  const TestSide side{tests, violationSum, sumValid, infeasible, updated, marks, sparse, denseRounds, true, &changes};
   Shortlist shortlist;
   shortlist.rebuild(side, false, {weights, 1e-6});
   // Members that others outprice join the list, as they do while a shortlist ages.
@@ -340,6 +344,7 @@ void ShortlistScan(State& state) {
     const int i = static_cast<int>(random.uniform(0, size - 1));
     if (marks[i] == SHORTLISTED) continue;
     tests[i] = -1e-3;
+    changes.note(i);
     if (marks[i] == NOT_LISTED) infeasible.appendIndex(i);
     marks[i] = LISTED;
     updated.appendIndex(i);
@@ -349,6 +354,42 @@ void ShortlistScan(State& state) {
   for ([[maybe_unused]] auto round : state) {
     other.passThroughCaches(state);
     chosen = shortlist.scan(side, {weights, 1e-6}).index();
+    benchmark::DoNotOptimize(chosen);
+  }
+}
+
+/// The dense choice of a leaving position as a step leaves it: 60 % of 100,000 positions violated, as on the large
+/// network problems, and 8 of them changed before each choice. The first argument chooses a whole scan (0) or one that
+/// keeps the highest price of each block (1); the second is the size in KB of other data that pass through the caches
+/// before each choice.
+void DenseLeavingChoice(State& state) {
+  constexpr int size = 100000;
+  auto [tests, weights] = RandomTests(size, 0.6);
+  double violationSum = 0;
+  bool sumValid = false, sparse = false;
+  int denseRounds = 0;
+  DIdxSet infeasible(size), updated(size);
+  PodArray<ViolationMark> marks(size);
+  TestChanges changes;
+  changes.noteAll(size);
+  const TestSide side{tests, violationSum, sumValid, infeasible, updated, marks, sparse, denseRounds, false, &changes};
+  BlockPrices blockPrices;
+  KissRandom random;
+  OtherWork other(state.range(1));
+  int chosen = -1;
+  for ([[maybe_unused]] auto round : state) {
+    other.passThroughCaches(state);
+    for (int k = 0; k < 8; ++k) {
+      const int i = static_cast<int>(random.uniform(0, size - 1));
+      tests[i] = random.uniform(-10, 0);
+      changes.note(i);
+    }
+    HighestPrice best(weights, 1e-6);
+    if (state.range(0) == 0)
+      best.offerAllDescending(tests);
+    else
+      best = blockPrices.scan(side, weights, false, best);
+    chosen = best.index();
     benchmark::DoNotOptimize(chosen);
   }
 }
@@ -394,6 +435,8 @@ BENCHMARK(PivotRows)
 // count towards the benchmark's own limit, so these run a fixed number of rounds.
 BENCHMARK(ColdPivotRows)->Args({60, 4096})->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DenseLeavingScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DenseLeavingChoice)->Args({0, 0})->Args({1, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(DenseLeavingChoice)->Args({0, 4096})->Args({1, 4096})->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(ShortlistScan)->Arg(0);
 BENCHMARK(ShortlistScan)->Arg(4096)->Iterations(2000);
 BENCHMARK(HundredUpdates)->Arg(30)->Unit(benchmark::kMicrosecond);
@@ -439,6 +482,40 @@ void TransposedSolvesOfUnitRows(State& state) {
 }
 
 BENCHMARK(TransposedSolvesOfUnitRows)->Arg(60);
+
+/// The pair of transposed solves of a primal steepest-edge step: a row of the inverse, and B^-T d with d an entering
+/// column's B^-1 a, whose result the pricer reads only at a few rows (here the row's nonzeros). The second argument is
+/// 0 to solve for the whole of the second result, 1 to solve for the rows that are read. "read" counts those rows.
+void PrimalPricerSolves(State& state) {
+  OptimalBasis& basis = updatedBasis(state);
+  const int n = basis.dimension();
+  Array<DSVectorBase<double>> directions;
+  SSVectorBase<double> row(n), second(n), rightSide(n);
+  for (int k = 0; directions.size() < 32; ++k) {
+    basis.lu.solveForUpdate(row, basis.lp.colVector(k * 7919 % basis.lp.colCount()));
+    if (row.size() < 10) continue;
+    DSVectorBase<double>& direction = directions.emplace_back();
+    for (const int i : row.indices()) direction.appendEntry(i, row[i]);
+  }
+  const bool atReads = state.range(1) != 0;
+  int next = 0;
+  std::int64_t read = 0;
+  for ([[maybe_unused]] auto round : state) {
+    const auto& unit = basis.units[next * 7919 % n];
+    rightSide.loadFromSparse(directions[next % directions.size()]);
+    if (!atReads) {
+      basis.lu.solveTransposed2(row, second, unit, rightSide);
+    } else if (basis.lu.solveTransposed2Deferring(row, second, unit, rightSide)) {
+      basis.lu.solveTransposedAt(second, rightSide, row.indices());
+    }
+    rightSide.markSetUp(0);
+    read += row.size();
+    ++next;
+  }
+  state.counters["read"] = benchmark::Counter(static_cast<double>(read), benchmark::Counter::kAvgIterations);
+}
+
+BENCHMARK(PrimalPricerSolves)->Args({60, 0})->Args({60, 1});
 
 /// A basis of unit columns and a few dense ones that share their rows, as where a few columns link a large problem:
 /// every unit's row leaves each dense column before the small nucleus of the dense ones is factorized.

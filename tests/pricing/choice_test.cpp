@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "dorvan/pricing/autopr.h"
+#include "dorvan/pricing/devexpr.h"
 #include "dorvan/pricing/hybpr.h"
 #include "dorvan/pricing/scans.h"
+#include "dorvan/pricing/steeppr.h"
 #include "dorvan/pricing/wgtpr.h"
 #include "tests/support/components.h"
 #include "tests/support/lpbuilder.h"
@@ -44,6 +46,7 @@ public:
   /// Changes a test value as a step would.
   static void plant(const TestSide& side, int i, double test) {
     side.values[i] = test;
+    if (side.changes != nullptr) side.changes->note(i);
     side.updated.appendIndex(i);
     if (side.marks[i] != NOT_LISTED) return;
     side.infeasible.appendIndex(i);
@@ -153,11 +156,48 @@ TEST(EdgePricers, FindTheHighestPriceWithEveryKindOfList) {
       stage.updateCount = 1;
       side.updated.clear();
       side.values[choice] = 0;
+      side.changes->note(choice);
       if (round % 3 == 0) Stage::plant(side, 10 + round, -100);
     }
     if (lists == Lists::SPARSE) {
       stage.pricer->chooseLeaving();
       EXPECT_EQ(side.infeasible.size(), std::ranges::count_if(side.values, [](double test) { return test < 0; }));
+    }
+  }
+}
+
+// A dense choice of a leaving position trusts what it knew of the positions that no step has touched since. Each round
+// changes a few test values, and now and then all weights; the choice must stay that of a whole scan, ties included.
+// The positions span several groups of blocks, and the few distinct values make ties common.
+TEST(EdgePricers, ChooseAsAWholeScanWhileStepsChangeAFewPositions) {
+  constexpr int size = 1500;
+  const DvnDevexPR devex;
+  const DvnSteepPR steep;
+  const std::pair<const DvnEdgePricer*, bool> pricers[] = {{&devex, true}, {&steep, false}};
+  for (const auto& [pricer, ascending] : pricers) {
+    Stage stage(emptyMatrix(size, 1), dualByColumns, *pricer);
+    KissRandom random;
+    DVectorBase<double> weights(size);
+    const auto loadWeights = [&] {
+      for (double& weight : weights) weight = std::floor(random.uniform(1, 4));
+      ASSERT_TRUE(stage.loadEdgeWeights(size, 0, weights.data()));
+    };
+    loadWeights();
+    const TestSide side = stage.positionTests();
+    for (int i = 0; i < size; ++i) Stage::plant(side, i, std::floor(random.uniform(-4, 1)));
+    for (int round = 0; round < 300; ++round) {
+      HighestPrice whole(weights, tolerance);
+      ascending ? whole.offerAllAscending(side.values) : whole.offerAllDescending(side.values);
+      const int choice = stage.pricer->chooseLeaving();
+      ASSERT_EQ(choice, whole.index()) << pricer->name() << " round " << round;
+
+      side.values[choice] = 0;
+      side.changes->note(choice);
+      for (int k = 0; k < 3; ++k) {
+        const int i = static_cast<int>(random.uniform(0, size)) % size;
+        Stage::plant(side, i, std::floor(random.uniform(-6, 1)));
+      }
+      if (round % 50 == 49) loadWeights();
     }
   }
 }

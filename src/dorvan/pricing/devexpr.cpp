@@ -41,6 +41,7 @@ void DvnDevexPR::prepareForRepresentation(Representation) {
 void DvnDevexPR::resetWeights(AlgorithmType type) {
   if (type == AlgorithmType::ENTER) fillWeights(vectorWeights, solver->coDimension(), startWeight(type));
   fillWeights(coVectorWeights, solver->dimension(), startWeight(type));
+  noteAllCoVectorWeights();
   weightsValid = true;
 }
 
@@ -51,8 +52,15 @@ void DvnDevexPR::afterLeave(int position, const DvnId& leftId) {
   const SSVectorBase<double>& pivotColumn = solver->Fvec.delta();
   const double inversePivot = 1 / pivotColumn[position];
   const double newWeight = solver->CoPvec.delta().squaredNorm() * inversePivot * inversePivot;
-  for (const int i : pivotColumn.indices()) coVectorWeights[i] += pivotColumn[i] * pivotColumn[i] * newWeight;
+  TestChanges& log = coVectorWeightLog();
+  const bool notesEach = log.notesEach(pivotColumn.size());
+  if (!notesEach) log.noteAll();
+  for (const int i : pivotColumn.indices()) {
+    coVectorWeights[i] += pivotColumn[i] * pivotColumn[i] * newWeight;
+    if (notesEach) log.note(i);
+  }
   coVectorWeights[position] = newWeight;
+  log.note(position);
 }
 
 DvnId DvnDevexPR::chooseEntering() {
@@ -65,6 +73,7 @@ void DvnDevexPR::afterEnter(const DvnId& /*enteredId*/, int position) {
   if (position < 0 || position >= solver->dimension()) return;
   const double inversePivot = 1 / solver->Fvec.delta()[position];
   const double scale = inversePivot * inversePivot * lastWeight;
+  noteAllCoVectorWeights();
   if (!growEnteringWeights(coVectorWeights, solver->CoPvec.delta(), scale) ||
       !growEnteringWeights(vectorWeights, solver->Pvec.delta(), scale)) {
     resetWeights(AlgorithmType::ENTER);
@@ -78,6 +87,7 @@ void DvnDevexPR::vectorsAdded(int /*count*/) {
 
 void DvnDevexPR::coVectorsAdded(int /*count*/) {
   resizeWeights(coVectorWeights, solver->dimension(), startWeight(solver->algorithmType));
+  noteAllCoVectorWeights();
 }
 
 }  // namespace dorvan

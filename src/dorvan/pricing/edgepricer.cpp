@@ -36,7 +36,12 @@ int DvnEdgePricer::searchLeaving(ScanOrder order, const char* retryCode) {
     return runScan(scan, side, bestCoVectors, AlgorithmType::LEAVE, {coVectorWeights, tol}).index();
   };
   const Scan dense = order == ScanOrder::ASCENDING ? Scan::ASCENDING : Scan::DESCENDING;
-  const int position = search(cheapestScan(*solver, side, bestCoVectors, dense), pricingTolerance);
+  const Scan scan = cheapestScan(*solver, side, bestCoVectors, dense);
+  const int position =
+      scan == dense
+          ? leavingPrices.scan(side, coVectorWeights, dense == Scan::ASCENDING, {coVectorWeights, pricingTolerance})
+                .index()
+          : search(scan, pricingTolerance);
   return position < 0 && beginRetry(retryCode) ? search(dense, pricingTolerance / 2) : position;
 }
 
@@ -61,6 +66,17 @@ DvnEdgePricer::EnteringChoice DvnEdgePricer::searchBothSides(double tol) {
   else if (vector.found())
     choice.id = solver->vectorId(vector.index());
   return choice;
+}
+
+TestChanges& DvnEdgePricer::coVectorWeightLog() const { return solver->coTestChanges; }
+
+void DvnEdgePricer::noteAllCoVectorWeights() const {
+  if (solver != nullptr) solver->coTestChanges.noteAll();
+}
+
+bool DvnEdgePricer::loadWeights(int count1, int count2, const double* in) {
+  noteAllCoVectorWeights();
+  return DvnPricer::loadWeights(count1, count2, in);
 }
 
 bool DvnEdgePricer::beginRetry(const char* retryCode) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dorvan/pricing/blockprices.h"
 #include "dorvan/pricing/shortlist.h"
 #include "dorvan/simplex/pricer.h"
 
@@ -11,6 +12,9 @@ namespace dorvan {
 /// Each side (the co-vectors or basis positions, and the vectors) is searched as cheaply as the solver's bookkeeping
 /// allows: all test values, the solver's list of violations, or only a shortlist of the best of those.
 class DvnEdgePricer : public DvnPricer {
+public:
+  bool loadWeights(int count1, int count2, const double* in) override;
+
 protected:
   /// The order in which a dense scan meets the basis positions; the first met wins a tie.
   enum class ScanOrder { ASCENDING, DESCENDING };
@@ -30,12 +34,18 @@ protected:
 
   void clearShortlists();
 
+  /// Every change of `coVectorWeights` must be told to this log, one at a time or all at once: the choices trust what
+  /// they know of the unchanged ones.
+  TestChanges& coVectorWeightLog() const;
+  void noteAllCoVectorWeights() const;
+
 private:
   bool beginRetry(const char* retryCode);
   EnteringChoice searchBothSides(double tol);
 
   Shortlist bestCoVectors;
   Shortlist bestVectors;
+  BlockPrices leavingPrices;
   bool refinementTried = false;
 };
 

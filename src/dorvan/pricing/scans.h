@@ -57,6 +57,7 @@ public:
   HighestPrice(const VectorBase<double>& weights, double tolerance) : weights(weights.data()), tol(tolerance) {}
 
   double tolerance() const { return tol; }
+  const double* weightData() const { return weights; }
   bool isViolated(double test) const { return test < -tol; }
   double priceOf(int i, double test) const { return test * test / std::max(weights[i], tol); }
 
@@ -85,6 +86,18 @@ public:
         offerRangeDescending(tests.data(), end - BLOCK, end);
     }
     offerRangeDescending(tests.data(), 0, end);
+  }
+  /// Offers the test values of positions first to end - 1 in the order given.
+  void offerRange(const double* tests, int first, int end, bool ascending) {
+    ascending ? offerRange(tests, first, end) : offerRangeDescending(tests, first, end);
+  }
+  /// The highest price among the violations of positions first to end - 1, or -infinity if there is none. No offer of
+  /// theirs can succeed once the price to beat has reached it.
+  double highestPriceIn(const double* tests, int first, int end) const {
+    double highest = -infinity;
+    for (int i = first; i < end; ++i)
+      if (isViolated(tests[i])) highest = std::max(highest, priceOf(i, tests[i]));
+    return highest;
   }
   void offerPriced(int i, double price) {
     if (price <= bestPrice) return;

@@ -36,28 +36,41 @@ HighestPrice Shortlist::rebuild(const TestSide& side, bool prune, HighestPrice b
   const int count =
       partialQuickSort(candidates.data(), PriceEntryCompare(), 0, static_cast<int>(candidates.size()), wantedMembers);
   members.clear();
+  prices.clear();
   for (int k = 0; k < count; ++k) {
     members.push_back(candidates[k].index);
+    prices.push_back(candidates[k].price);
     side.marks[candidates[k].index] = SHORTLISTED;
   }
   if (count > 0) best.offerPriced(candidates[0].index, candidates[0].price);
+  remember(side, best);
   return best;
 }
 
 HighestPrice Shortlist::scan(const TestSide& side, HighestPrice best) {
   const double* const tests = side.values.data();
   ViolationMark* const marks = side.marks.data();
+  // A member whose block is unchanged is still violated, at the same price: its test value and weight, which lie
+  // anywhere in two long vectors, need not be read.
+  const bool pricesHold = taken.holds(side, best.weightData(), best.tolerance());
+  const std::uint64_t* const stamps = pricesHold ? side.changes->blocks.data() : nullptr;
+  const std::uint64_t since = taken.since;  // once: the byte marks written below may alias any member
 
   double weakestPrice = std::numeric_limits<double>::max();
   for (auto k = std::ssize(members) - 1; k >= 0; --k) {
     const int i = members[k];
-    if (best.isViolated(tests[i])) {
-      const double price = best.priceOf(i, tests[i]);
+    if (stamps != nullptr && stamps[i / TestChanges::BLOCK] < since) {
+      best.offerPriced(i, prices[k]);
+      weakestPrice = std::min(weakestPrice, prices[k]);
+    } else if (best.isViolated(tests[i])) {
+      const double price = prices[k] = best.priceOf(i, tests[i]);
       best.offerPriced(i, price);
       weakestPrice = std::min(weakestPrice, price);
     } else {
       members[k] = members.back();
       members.pop_back();
+      prices[k] = prices.back();
+      prices.pop_back();
       marks[i] = NOT_LISTED;
     }
   }
@@ -72,9 +85,15 @@ HighestPrice Shortlist::scan(const TestSide& side, HighestPrice best) {
       best.offerPriced(i, price);
       marks[i] = SHORTLISTED;
       members.push_back(i);
+      prices.push_back(price);
     }
   }
+  remember(side, best);
   return best;
+}
+
+void Shortlist::remember(const TestSide& side, const HighestPrice& best) {
+  taken.take(side, best.weightData(), best.tolerance());
 }
 
 }  // namespace dorvan

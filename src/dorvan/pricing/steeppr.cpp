@@ -26,6 +26,7 @@ struct WeightLimits {
 
 void DvnSteepPR::attachSolver(DvnSolver* newSolver) {
   solver = newSolver;
+  noteAllCoVectorWeights();
   if (solver != nullptr) resetScratch();
 }
 
@@ -58,6 +59,7 @@ void DvnSteepPR::restart(AlgorithmType type) {
   else
     computeLeavingWeights();
   weightsValid = true;
+  noteAllCoVectorWeights();
 
   scratchRhs.setEpsilon(solver->epsilon());
   resetScratch();
@@ -67,6 +69,7 @@ void DvnSteepPR::restart(AlgorithmType type) {
 void DvnSteepPR::prepareForRepresentation(Representation) {
   if (solver == nullptr || scratchVector.dimension() == solver->dimension()) return;
   std::swap(vectorWeights, coVectorWeights);
+  noteAllCoVectorWeights();
   resetScratch();
 }
 
@@ -112,12 +115,17 @@ void DvnSteepPR::afterLeave(int position, const DvnId& leftId) {
   const double inversePivot = 1 / pivotColumn[position];
   const double newWeight = solver->CoPvec.delta().squaredNorm() * inversePivot * inversePivot;
   const WeightLimits limited{1.0 / solver->iterations() + 0.1, 1 / pricingTolerance};
+  TestChanges& log = coVectorWeightLog();
+  const bool notesEach = log.notesEach(pivotColumn.size());
+  if (!notesEach) log.noteAll();
 
   for (const int i : pivotColumn.indices()) {
     const double a = pivotColumn[i];
     coVectorWeights[i] = limited(coVectorWeights[i] + (a * newWeight - 2 * inversePivot * scratchVector[i]) * a);
+    if (notesEach) log.note(i);
   }
   coVectorWeights[position] = newWeight;
+  log.note(position);
 }
 
 DvnId DvnSteepPR::chooseEntering() {
@@ -134,6 +142,7 @@ DvnId DvnSteepPR::chooseEntering() {
   updateScale = 1 + pivotColumn.squaredNorm();
   solver->coSolve2Result = &scratchVector;
   solver->coSolve2Rhs = &scratchRhs;
+  solver->coSolve2ReadAtPivotRowOnly = true;  // afterEnter reads nothing else
   return id;
 }
 
@@ -155,6 +164,7 @@ void DvnSteepPR::afterEnter(const DvnId& /*enteredId*/, int position) {
   };
   // The vectors of the pivot row lie anywhere in the set, so those of later positions are requested early.
   const SVSetBase<double>& vectors = solver->vectorSet();
+  noteAllCoVectorWeights();
   update(coVectorWeights, solver->CoPvec.delta(),
          [&](std::span<const int> listed, std::size_t k) { return scratchVector[listed[k]]; });
   update(vectorWeights, solver->Pvec.delta(), [&](std::span<const int> listed, std::size_t k) {
@@ -169,6 +179,7 @@ void DvnSteepPR::vectorsAdded(int /*count*/) {
 void DvnSteepPR::coVectorsAdded(int /*count*/) {
   scratchVector.setDimension(solver->dimension());
   resizeWeights(coVectorWeights, solver->dimension(), 1);
+  noteAllCoVectorWeights();
 }
 
 void DvnSteepPR::vectorRemoved(int index) { removeWeight(vectorWeights, index, solver->coDimension()); }
@@ -180,8 +191,14 @@ void DvnSteepPR::vectorsRemoved(const int perm[]) {
     vectorWeights.setDimension(solver->coDimension());
 }
 
-void DvnSteepPR::coVectorRemoved(int index) { removeWeight(coVectorWeights, index, solver->dimension()); }
+void DvnSteepPR::coVectorRemoved(int index) {
+  removeWeight(coVectorWeights, index, solver->dimension());
+  noteAllCoVectorWeights();
+}
 
-void DvnSteepPR::coVectorsRemoved(const int perm[]) { removeWeights(coVectorWeights, perm, solver->dimension()); }
+void DvnSteepPR::coVectorsRemoved(const int perm[]) {
+  removeWeights(coVectorWeights, perm, solver->dimension());
+  noteAllCoVectorWeights();
+}
 
 }  // namespace dorvan

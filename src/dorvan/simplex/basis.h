@@ -145,6 +145,11 @@ public:
                         SSVectorBase<double>& d);
   void solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& y, SSVectorBase<double>& z,
                         const SVectorBase<double>& b, SSVectorBase<double>& d, SSVectorBase<double>& e);
+  /// As in the linear solver.
+  bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
+                                 SSVectorBase<double>& d);
+  void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted);
+  bool readsWantedRows() const { return linearSolver->readsWantedRows(); }
   void solveTransposedDense(VectorBase<double>& x, const VectorBase<double>& b);
 
   // Multiplying

@@ -174,6 +174,19 @@ void DvnBasis::solveTransposed2(SSVectorBase<double>& x, SSVectorBase<double>& y
   markConsumed(d);
 }
 
+bool DvnBasis::solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
+                                         SSVectorBase<double>& d) {
+  ensureFactorized();
+  const bool deferred = linearSolver->solveTransposed2Deferring(x, y, b, d);
+  if (!deferred) markConsumed(d);
+  return deferred;
+}
+
+void DvnBasis::solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) {
+  linearSolver->solveTransposedAt(y, d, wanted);
+  markConsumed(d);
+}
+
 void DvnBasis::solveTransposed3(SSVectorBase<double>& x, SSVectorBase<double>& y, SSVectorBase<double>& z,
                                 const SVectorBase<double>& b, SSVectorBase<double>& d, SSVectorBase<double>& e) {
   ensureFactorized();

@@ -8,6 +8,7 @@
 
 #include "dorvan/simplex/variable.h"
 #include "dorvan/support/exceptions.h"
+#include "dorvan/support/memberprefetch.h"
 
 namespace dorvan {
 namespace {
@@ -136,6 +137,7 @@ EnteringVariable DvnSolver::fetchEnterValues(const DvnId& enterId) {
   double& test = (isVector(enterId) ? theTest : theCoTest)[index];
   EnteringVariable entering{.id = enterId, .oldStatus = v.status, .test = test, .price = v.price()};
   test = 0.0;
+  if (!isVector(enterId)) coTestChanges.note(index);
 
   switch (v.status) {
     case DUAL_FREE:
@@ -171,6 +173,7 @@ double DvnSolver::fetchEnterValues2(int leavePos, EnteringVariable& entering) {
 void DvnSolver::rejectEnterCandidate(const DvnId& enterId, double test, VectorStatus oldStatus) {
   const int index = indexOf(enterId);
   (isVector(enterId) ? theTest : theCoTest)[index] = test;
+  if (!isVector(enterId)) coTestChanges.note(index);
   descriptor.statuses(enterId.kind())[index] = oldStatus;
 }
 
@@ -191,7 +194,7 @@ void DvnSolver::countEnteringCycle(const EnteringVariable& entering, int leavePo
 }
 
 void DvnSolver::exchangeEntering(EnteringVariable& entering, int leavePos, double step) {
-  solveForPivotRow(leavePos);
+  const bool pricerSystemDeferred = solveForPivotRow(leavePos);
   if (coSolve3Result) {
     applyEnteringFlips();
     entering.price = variableOf(*this, entering.id).price();
@@ -224,6 +227,7 @@ void DvnSolver::exchangeEntering(EnteringVariable& entering, int leavePos, doubl
   if (pricingMode == PRICE_ALL) refreshChangedTests();
   if (coSolve3Result) refreshTestsMovedByFlips();
 
+  if (pricerSystemDeferred) solveForPricerAtItsReads();
   const SVectorBase<double>& enterVec = vectorOf(entering.id);
   advanceBasicValues(leavePos, leaveBound, enterVec, entering.value, step);
   adjustNonbasicValue(entering.objChange);
@@ -241,19 +245,38 @@ void DvnSolver::advanceBasicValues(int position, double leaveValue, const SVecto
   if (std::abs(enterValue) > epsilon()) Frhs.addScaled(enterValue, enterVec);
 }
 
-/// The row of B^-1 goes to the delta of `CoPvec`, along with the systems that the components asked for.
-void DvnSolver::solveForPivotRow(int leavePos) {
+/// The row of B^-1 goes to the delta of `CoPvec`, along with the systems that the components asked for. Returns
+/// true when the pricer's system is left for solveForPricerAtItsReads.
+bool DvnSolver::solveForPivotRow(int leavePos) {
   SSVectorBase<double>& row = CoPvec.delta();
   const SVectorBase<double>& unit = unitVectors[leavePos];
   if (coSolve2Result && coSolve3Result) {
     solveTransposed3(row, *coSolve2Result, *coSolve3Result, unit, *coSolve2Rhs, *coSolve3Rhs);
   } else if (coSolve3Result) {
     solveTransposed2(row, *coSolve3Result, unit, *coSolve3Rhs);
+  } else if (coSolve2Result && coSolve2ReadAtPivotRowOnly) {
+    return solveTransposed2Deferring(row, *coSolve2Result, unit, *coSolve2Rhs);
   } else if (coSolve2Result) {
     solveTransposed2(row, *coSolve2Result, unit, *coSolve2Rhs);
   } else {
     solveTransposed(row, unit);
   }
+  return false;
+}
+
+/// A pricer that says so (steepest edge) reads the second system's result only at the entries of the pivot row's
+/// co-vectors and at those of its vectors, and where the result fills in, these are a small part. They are the ones
+/// solved for, from the lists that the pricer will walk, before the update changes the factors.
+void DvnSolver::solveForPricerAtItsReads() {
+  Array<int> wanted;
+  if (readsWantedRows()) {
+    wanted.assign(CoPvec.delta().indices().begin(), CoPvec.delta().indices().end());
+    const std::span<const int> pivotRow = Pvec.delta().indices();
+    for (std::size_t k = 0; k < pivotRow.size(); ++k) {
+      for (const auto& entry : memberWithPrefetch(vectorSet(), pivotRow, k)) wanted.push_back(entry.index);
+    }
+  }
+  solveTransposedAt(*coSolve2Result, *coSolve2Rhs, wanted);
 }
 
 void DvnSolver::applyEnteringFlips() {
@@ -293,6 +316,7 @@ void DvnSolver::resolveUnblockedEntering(const EnteringVariable& entering, doubl
   } else if (!isImprovingDirection(entering)) {
     log(messageOut, DvnOut::FULL, "IENTER12 the unblocked direction does not pay\n");
     (isVector(entering.id) ? theTest : theCoTest)[indexOf(entering.id)] = 0.0;
+    if (!isVector(entering.id)) coTestChanges.note(indexOf(entering.id));
   } else {
     log(messageOut, DvnOut::FULL, "IENTER02 unboundedness/infeasibility found in enter()\n");
     representation == ROW ? recordDualFarkasEntering(step, entering.id) : recordPrimalRayEntering(step, entering.id);

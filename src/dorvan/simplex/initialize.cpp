@@ -87,6 +87,7 @@ void DvnSolver::resizeVectors() {
     values->setDimension(dimension());
   }
   infeasibleMark.resize(dimension());
+  coTestChanges.noteAll(dimension());
 
   Pvec.setDimension(coDimension());
   for (auto* values : {&Ubound, &Lbound, &theTest}) values->setDimension(coDimension());
@@ -172,6 +173,7 @@ void DvnSolver::clearUpdateVectors() {
     values->setStepValue(0.0);
   }
   solve2Result = solve3Result = coSolve2Result = coSolve3Result = nullptr;
+  coSolve2ReadAtPivotRowOnly = false;
 }
 
 double DvnSolver::value() {

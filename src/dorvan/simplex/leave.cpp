@@ -218,6 +218,7 @@ void DvnSolver::flipLeavingBound(const LeavingVariable& leaving, double step) {
   Fvec.setStepValue(0.0);
   violationSum += theCoTest[position];
   theCoTest[position] = -theCoTest[position];
+  coTestChanges.note(position);
 }
 
 void DvnSolver::advancePricingVectors(double step) {
@@ -245,6 +246,7 @@ bool DvnSolver::resolveUnblockedLeaving(const LeavingVariable& leaving, double s
     instableLeaveIndex = leaving.position;
     instableLeaveValue = theCoTest[leaving.position];
     theCoTest[leaving.position] /= 10.0;
+    coTestChanges.note(leaving.position);
   } else if (updateCount >= 2) {
     log(messageOut, DvnOut::FULL, "ILEAVE01 factorization triggered in leave() for feasibility test\n");
     factorize();
@@ -256,6 +258,7 @@ bool DvnSolver::resolveUnblockedLeaving(const LeavingVariable& leaving, double s
   } else if (!isViolatedAlongRow(leaving.position)) {
     log(messageOut, DvnOut::FULL, "ILEAVE12 the violation is only rounding\n");
     theCoTest[leaving.position] = 0.0;
+    coTestChanges.note(leaving.position);
   } else {
     log(messageOut, DvnOut::FULL, "ILEAVE02 unboundedness/infeasibility found in leave()\n");
     concludeFromLeaving(leaving);
@@ -287,6 +290,7 @@ bool DvnSolver::resolveTinyPivot(const LeavingVariable& leaving, bool isRetry) {
   Fvec.clearUpdate();
   refreshFtestsMovedByFlips();  // The flips stand, although their step is not taken.
   theCoTest[leaving.position] *= 0.01;
+  coTestChanges.note(leaving.position);
   return true;
 }
 

@@ -102,6 +102,7 @@ private:
 /// Puts a test value back that was damped to keep the pricer away.
 void restoreCandidate(const TestSide& side, int index, double test) {
   side.values[index] = test;
+  if (side.changes != nullptr) side.changes->note(index);
   if (side.sparse && side.marks[index] == NOT_LISTED) {
     side.infeasible.appendIndex(index);
     side.marks[index] = LISTED;

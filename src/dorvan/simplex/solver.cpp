@@ -103,6 +103,7 @@ void DvnSolver::makeEmpty() {
            &Fvec, &Frhs, &CoPvec, &CoPrhs, &Pvec, &Ubound, &Lbound, &CoUbound, &CoLbound, &theTest, &theCoTest}) {
     values->zeroAll();
   }
+  coTestChanges.noteAll(theCoTest.dimension());
   infeasibleSet.clear();
   infeasibleVecSet.clear();
   infeasibleMark.clear();

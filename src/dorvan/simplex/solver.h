@@ -73,6 +73,10 @@ public:
   SSVectorBase<double>* solve3Rhs = nullptr;
   SSVectorBase<double>* coSolve2Result = nullptr;
   SSVectorBase<double>* coSolve2Rhs = nullptr;
+  /// Set along with coSolve2Result by a pricer that reads that result only where the row of B^-1 is nonzero and at
+  /// the entries of the pivot row's vectors, as the steepest-edge cross terms do. The step may then solve for those
+  /// entries alone, and the result holds anything elsewhere.
+  bool coSolve2ReadAtPivotRowOnly = false;
   SSVectorBase<double>* coSolve3Result = nullptr;
   SSVectorBase<double>* coSolve3Rhs = nullptr;
 
@@ -471,7 +475,8 @@ private:
 
   void withdrawEntering(const EnteringVariable& entering);
   void exchangeEntering(EnteringVariable& entering, int leavePos, double step);
-  void solveForPivotRow(int leavePos);
+  bool solveForPivotRow(int leavePos);
+  void solveForPricerAtItsReads();
   void applyEnteringFlips();
   void countEnteringCycle(const EnteringVariable& entering, int leavePos, double step);
   void refreshTestsMovedByFlips();
@@ -503,13 +508,13 @@ inline const SVectorBase<double>& DvnSolver::vectorOf(const DvnId& id) const {
 }
 
 inline TestSide DvnSolver::positionTests() {
-  return {theCoTest,      violationSum,       violationSumValid, infeasibleSet,    updatedInfeasibleSet,
-          infeasibleMark, leaveSparsePricing, leaveDenseRounds,  leaveHyperPricing};
+  return {theCoTest,      violationSum,       violationSumValid, infeasibleSet,     updatedInfeasibleSet,
+          infeasibleMark, leaveSparsePricing, leaveDenseRounds,  leaveHyperPricing, &coTestChanges};
 }
 
 inline TestSide DvnSolver::coVectorTests() {
-  return {theCoTest,      violationSum,         violationSumValid,  infeasibleSet,    updatedInfeasibleSet,
-          infeasibleMark, enterCoSparsePricing, enterCoDenseRounds, enterHyperPricing};
+  return {theCoTest,      violationSum,         violationSumValid,  infeasibleSet,     updatedInfeasibleSet,
+          infeasibleMark, enterCoSparsePricing, enterCoDenseRounds, enterHyperPricing, &coTestChanges};
 }
 
 inline TestSide DvnSolver::vectorTests() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dorvan/lp/id.h"
@@ -12,6 +13,63 @@
 #include "dorvan/support/vector.h"
 
 namespace dorvan {
+
+/// When each block of a test vector last changed, or anything else that a scan of it reads, such as a weight. A scan
+/// that keeps a summary of each block trusts it until then: it takes a stamp when it reads the blocks, and every block
+/// noted since carries that stamp or a later one.
+struct TestChanges {
+  static constexpr int BLOCK = 16;  ///< positions
+  static constexpr int GROUP = 32;  ///< blocks, so that a scan passes over a quiet stretch at one test
+
+  /// Every position has changed, and the blocks fit a vector of `dimension` positions.
+  static int blocksFor(int dimension) { return (dimension + BLOCK - 1) / BLOCK; }
+
+  void noteAll(int dimension) {
+    if (const int count = blocksFor(dimension); blocks.size() != count) {
+      blocks.resize(count);
+      groups.resize((count + GROUP - 1) / GROUP);
+      std::fill(blocks.begin(), blocks.end(), 0);
+      std::fill(groups.begin(), groups.end(), 0);
+    }
+    noteAll();
+  }
+  void noteAll() { everything = clock; }
+  /// Whether `count` changes to come are worth noting one by one. So many that they would leave few blocks unchanged
+  /// are better noted as a change of everything, at no cost per change.
+  bool notesEach(int count) const { return count <= blocks.size() / 4; }
+  void note(int i) {
+    if (const int block = i / BLOCK; block < blocks.size()) {
+      blocks[block] = clock;
+      groups[block / GROUP] = clock;
+    } else {
+      everything = clock;
+    }
+  }
+  /// The stamp that the changes from now on carry at least.
+  std::uint64_t stamp() { return ++clock; }
+
+  std::uint64_t clock = 1;
+  std::uint64_t everything = 0;
+  PodArray<std::uint64_t> blocks;
+  PodArray<std::uint64_t> groups;  ///< the latest of their blocks
+};
+
+struct TestSide;
+
+/// What a summary of a test side's blocks was taken from: the side's log and dimension, and the weights and tolerance
+/// of the prices. While all of them are the same and the log has noted no change of everything, the summary of a
+/// block holds until the block's own stamp reaches `since`.
+struct SummaryStamp {
+  bool holds(const TestSide& side, const double* weights, double tolerance) const;
+  /// Takes the stamp after a scan of `side` with these weights and this tolerance.
+  void take(const TestSide& side, const double* weights, double tolerance);
+
+  const TestChanges* log = nullptr;
+  std::uint64_t since = 0;
+  const double* weightsUsed = nullptr;
+  double toleranceUsed = 0;
+  int dimension = 0;
+};
 
 /// Where a position stands in the list of violations of its test vector.
 enum ViolationMark : std::uint8_t {
@@ -82,6 +140,7 @@ struct SimplexState {
   // Test values: negative by the amount of a violation, and 0 for a basic row or column.
   DVectorBase<double> theCoTest;  ///< per co-vector in ENTER, per basis position in LEAVE
   DVectorBase<double> theTest;    ///< per vector, in ENTER only
+  TestChanges coTestChanges;      ///< of `theCoTest`, where every write to it must be noted
   double violationSum = 0.0;      ///< of `theCoTest`
   double vecViolationSum = 0.0;   ///< of `theTest`
   bool violationSumValid = false;
@@ -154,6 +213,21 @@ struct TestSide {
   bool& sparse;
   int& denseRounds;
   bool hyper;
+  TestChanges* changes = nullptr;  ///< where the changes of `values` are noted, if anywhere
 };
+
+inline bool SummaryStamp::holds(const TestSide& side, const double* weights, double tolerance) const {
+  return side.changes != nullptr && side.changes == log && side.changes->everything < since &&
+         side.values.dimension() == dimension && weights == weightsUsed && tolerance == toleranceUsed &&
+         side.changes->blocks.size() == TestChanges::blocksFor(dimension);
+}
+
+inline void SummaryStamp::take(const TestSide& side, const double* weights, double tolerance) {
+  log = side.changes;
+  since = side.changes != nullptr ? side.changes->stamp() : 0;
+  weightsUsed = weights;
+  toleranceUsed = tolerance;
+  dimension = side.values.dimension();
+}
 
 }  // namespace dorvan

@@ -166,6 +166,7 @@ void recomputeSide(const DvnSolver& solver, const TestSide& side, const Tests te
   const int threshold = std::max(static_cast<int>(count * solver.sparsePricingFactor), 0);
   double* const values = side.values.data();
   ViolationMark* const marks = side.marks.data();
+  if (side.changes != nullptr) side.changes->noteAll(count);
   const auto positionAt = [&](int k) { return walk == Walk::UPWARD ? k : count - 1 - k; };
   bool listing = side.denseRounds == 0;
   double sum = 0.0;
@@ -221,6 +222,7 @@ public:
       : side(side),
         values(side.values.data()),
         marks(side.marks.data()),
+        changes(side.changes),
         sum(side.violationSum),
         limit(-tol),
         sparse(side.sparse),
@@ -228,7 +230,12 @@ public:
         infeasible(sparse ? roomFor(side.infeasible, most) : nullptr),
         infeasibleCount(side.infeasible.size()),
         updated(listUpdates ? roomFor(side.updated, most) : nullptr),
-        updatedCount(side.updated.size()) {}
+        updatedCount(side.updated.size()) {
+    if (changes != nullptr && !changes->notesEach(most)) {
+      changes->noteAll();
+      changes = nullptr;
+    }
+  }
   Refresh(const Refresh&) = delete;
   ~Refresh() {
     if (side.violationSumValid) side.violationSum = sum;
@@ -240,6 +247,7 @@ public:
   bool store(int i, double value) {
     const double old = values[i];
     values[i] = value;
+    if (changes != nullptr) changes->note(i);
     const bool isViolation = value < limit;
     if (!sparse) {
       // Without the lists, violations are many, and which values are follows no pattern that a predictor learns. So
@@ -262,6 +270,7 @@ public:
   void storePriceTest(int i, const PriceTests& tests) {
     if (tests.isBasic(i)) {
       values[i] = 0.0;
+      if (changes != nullptr) changes->note(i);
       marks[i] = NOT_LISTED;
     } else if (!store(i, tests(i)) && sparse) {
       marks[i] = NOT_LISTED;
@@ -272,6 +281,7 @@ private:
   TestSide side;
   double* values;
   ViolationMark* marks;
+  TestChanges* changes;
   double sum;
   double limit;
   bool sparse;
