@@ -345,8 +345,9 @@ private:
   void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
-  void markRowsThatReachWanted(std::span<const int> wanted);
-  bool markPositionsThatReachWanted(const Listed& b, int limit);
+  bool markRowsThatReachWanted(std::span<const int> wanted, int lowest, int limit);
+  int lowestPositionReached(const Listed& b) const;
+  bool markPositionsThatReachWanted(int lowest, int limit);
   void solveWithUTransposedAtMarks(System& system);
   void solveWithLTransposedAtMarks(R* x);
   void clearWantedMarks();

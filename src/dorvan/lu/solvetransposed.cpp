@@ -194,8 +194,9 @@ void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const
     solveTransposedSparseUnlisted(system);
     return;
   }
-  markRowsThatReachWanted(wanted);
-  if (!markPositionsThatReachWanted(system.b, marks.lastReach)) {
+  const int lowest = lowestPositionReached(system.b);
+  if (!markRowsThatReachWanted(wanted, lowest, marks.lastReach) ||
+      !markPositionsThatReachWanted(lowest, marks.lastReach)) {
     clearWantedMarks();
     marks.wholeSolves = solvesBeforeMarkingAgain;
     solveTransposedSparseUnlisted(system);
@@ -213,20 +214,25 @@ void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const
 }
 
 /// Marks the wanted rows, the rows whose values L passes on to a marked row, and those whose values a row
-/// transformation passes on to one. A row of L at position p gathers from the entries of L's column at p.
+/// transformation passes on to one. A row of L at position p gathers from the entries of L's column at p. Gives up,
+/// false, once more than `limit` of the rows marked lie at positions of U from `lowest` on, since the marking of
+/// positions, which starts from these, would then give up at once.
 template <class R>
-void CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int> wanted) {
+bool CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int> wanted, int lowest, int limit) {
   WantedMarks& marks = wantedMarks;
   if (std::ssize(marks.rows) != dimension) marks.rows.assign(dimension, 0);
   std::uint8_t* const marked = marks.rows.data();
   Array<int>& rows = marks.rowList;
+  int reached = 0;
   const auto mark = [&](int row) {
     if (marked[row] != 0) return;
     marked[row] = 1;
     rows.push_back(row);
+    if (positionOfRow[row] >= lowest) ++reached;
   };
   for (const int row : wanted) mark(row);
   for (std::size_t k = 0; k < rows.size(); ++k) {
+    if (reached > limit) return false;
     const int position = l.rowPosition[rows[k]];
     if (position < l.firstPosition) continue;
     const Line<R> column = l.columnAt(position);
@@ -238,18 +244,25 @@ void CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int> wanted) {
     const bool isRead = std::any_of(vector.idx, vector.idx + vector.length, [&](int i) { return marked[i] != 0; });
     if (isRead) mark(l.vectorRow[k]);
   }
+  return reached <= limit;
 }
 
-/// Marks the positions of the marked rows, and those that U's columns lead to from there, down to the first position
-/// that the right side can reach. Gives up, false, once it has marked more than `limit`.
+/// The first position of U that a transposed solve of `b` reaches.
 template <class R>
-bool CLUFactorBase<R>::markPositionsThatReachWanted(const Listed& b, int limit) {
+int CLUFactorBase<R>::lowestPositionReached(const Listed& b) const {
+  int lowest = positionCount();
+  for (int j = 0; j < b.count; ++j) lowest = std::min(lowest, positionOfCol[b.idx[j]]);
+  return lowest;
+}
+
+/// Marks the positions of the marked rows, and those that U's columns lead to from there, down to `lowest`, the first
+/// position that the right side reaches. Gives up, false, once it has marked more than `limit`.
+template <class R>
+bool CLUFactorBase<R>::markPositionsThatReachWanted(int lowest, int limit) {
   WantedMarks& marks = wantedMarks;
   if (std::ssize(marks.positions) < positionCount()) marks.positions.assign(positionCount(), 0);
   std::uint8_t* const marked = marks.positions.data();
   Array<int>& positions = marks.positionList;
-  int lowest = positionCount();
-  for (int j = 0; j < b.count; ++j) lowest = std::min(lowest, positionOfCol[b.idx[j]]);
   const auto mark = [&](int row) {
     const int position = positionOfRow[row];
     if (position < lowest || marked[position] != 0) return;
@@ -564,8 +577,9 @@ int CLUFactorBase<R>::finishLTransposedListed(double eps, Listed& x, int positio
   template void CLUFactorBase<R>::solveTransposedUpToL(System&);                            \
   template void CLUFactorBase<R>::solveTransposedSparseUnlisted(System&);                   \
   template void CLUFactorBase<R>::solveTransposedUnlistedAt(System&, std::span<const int>); \
-  template void CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int>);            \
-  template bool CLUFactorBase<R>::markPositionsThatReachWanted(const Listed&, int);         \
+  template bool CLUFactorBase<R>::markRowsThatReachWanted(std::span<const int>, int, int);  \
+  template int CLUFactorBase<R>::lowestPositionReached(const Listed&) const;                \
+  template bool CLUFactorBase<R>::markPositionsThatReachWanted(int, int);                   \
   template void CLUFactorBase<R>::solveWithUTransposedAtMarks(System&);                     \
   template void CLUFactorBase<R>::solveWithLTransposedAtMarks(R*);                          \
   template void CLUFactorBase<R>::clearWantedMarks();                                       \
