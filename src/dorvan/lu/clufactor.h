@@ -390,6 +390,7 @@ private:
     int lastReach = 0;     ///< the positions of U that the last whole solve found nonzero
     int wholeSolves = 0;   ///< solves of the whole vector still to come before the next attempt to mark
     int markedSolves = 0;  ///< marked solves since the last whole one
+    int nextWait = 0;      ///< the whole solves that the last give-up asked for; none after a marked solve
   } wantedMarks;
 
   // The active rows of the columns in the column singleton phase (factorize.cpp)

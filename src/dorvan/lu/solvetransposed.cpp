@@ -28,9 +28,11 @@ constexpr int largestUsefulCoverShare = 8;
 /// instructions, a fifth hardly fewer than the heap alone, since their results fill in only towards the end.
 constexpr bool hasTurnedDenseTransposed(int pending, int positionsLeft) { return pending > positionsLeft / 20; }
 
-/// After marking has given up, a solve for some entries solves for all this many times before it marks again: on the
-/// smaller network problems it gives up nearly every time, and it then costs a sixteenth of a whole solve or so.
-constexpr int solvesBeforeMarkingAgain = 4;
+/// After marking has given up, a solve for some entries waits one whole solve before it marks again, and each give-up
+/// in a row doubles that wait and adds one, up to this many solves. On the smaller network problems marking gives up
+/// nearly every time, and it then tries once in sixteen solves; on the largest it mostly succeeds, and one give-up
+/// says little about the next solve.
+constexpr int mostSolvesBeforeMarkingAgain = 15;
 /// And after this many marked solves, one solve of the whole vector counts again what it reaches.
 constexpr int markedSolvesBetweenWholeOnes = 64;
 
@@ -185,7 +187,8 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
 //
 // Marking costs about as much for each position as solving does, so it pays only where fewer positions lead to the
 // wanted rows than the right side reaches. The last whole solve tells how many that is: marking gives up beyond it,
-// and then waits a few solves before it tries again. Now and then a whole solve brings the count up to date.
+// and then waits the longer before it tries again, the more often it has given up in a row. Now and then a whole
+// solve brings the count up to date.
 template <class R>
 void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const int> wanted) {
   WantedMarks& marks = wantedMarks;
@@ -198,10 +201,11 @@ void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const
   if (!markRowsThatReachWanted(wanted, lowest, marks.lastReach) ||
       !markPositionsThatReachWanted(lowest, marks.lastReach)) {
     clearWantedMarks();
-    marks.wholeSolves = solvesBeforeMarkingAgain;
+    marks.wholeSolves = marks.nextWait = std::min(2 * marks.nextWait + 1, mostSolvesBeforeMarkingAgain);
     solveTransposedSparseUnlisted(system);
     return;
   }
+  marks.nextWait = 0;
   if (++marks.markedSolves == markedSolvesBetweenWholeOnes) {
     marks.markedSolves = 0;
     marks.wholeSolves = 1;
