@@ -609,9 +609,9 @@ void RecomputeBasicTests(State& state) {
 }
 BENCHMARK(RecomputeBasicTests)->Arg(60)->Unit(benchmark::kMicrosecond);
 
-/// The ratio test of the leaving algorithm, both ways along a long row: random prices on a sixteenth of the rows and
-/// their products with the columns, some ten thousand entries in all, made before the clock runs.
-void RatioTestOfLongRows(State& state) {
+/// The ratio test of the leaving algorithm, both ways along a long row: random prices on the given share of the rows
+/// and their products with the columns, made before the clock runs.
+void ratioTestsOfRows(State& state, double pricedShare) {
   SolvedByDualColumns solver(state);
   DvnFastRT tester;
   tester.attachSolver(&solver);
@@ -620,7 +620,7 @@ void RatioTestOfLongRows(State& state) {
     state.PauseTiming();
     solver.clearUpdateVectors();
     for (int i = 0; i < solver.dimension(); ++i) {
-      if (random.uniform(0, 1) < 1.0 / 16) solver.CoPvec.delta().appendEntry(i, random.uniform(-1, 1));
+      if (random.uniform(0, 1) < pricedShare) solver.CoPvec.delta().appendEntry(i, random.uniform(-1, 1));
     }
     solver.preparePvecUpdate();
     state.counters["entries"] = solver.CoPvec.delta().size() + solver.Pvec.delta().size();
@@ -631,7 +631,14 @@ void RatioTestOfLongRows(State& state) {
     }
   }
 }
+
+/// Prices on a sixteenth of the rows: some ten thousand entries in all.
+void RatioTestOfLongRows(State& state) { ratioTestsOfRows(state, 1.0 / 16); }
+/// Prices on half of the rows, whose products cover most of the columns, as on a problem with few rows and many
+/// columns.
+void RatioTestOfDenseRows(State& state) { ratioTestsOfRows(state, 1.0 / 2); }
 BENCHMARK(RatioTestOfLongRows)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RatioTestOfDenseRows)->Arg(60)->Unit(benchmark::kMicrosecond);
 
 /// Lists a vector of 100,000 entries whose values were written without a list, as a dense solve leaves a row of the
 /// inverse: nonzeros in runs of 1 to 16 at random places, the given number per thousand in all.

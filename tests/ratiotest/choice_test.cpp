@@ -161,6 +161,16 @@ TEST(FastTest, TakesAnyPivotOnARetryAndThenTightensAgain) {
   EXPECT_DOUBLE_EQ(solver.ratioTester->tolerance(), 1e-6 + 2e-5);
 }
 
+TEST(FastTest, ChoosesAlikeFromALongListInOrder) {
+  // Listed densely and in ascending order, the entries are scanned a block at a time: of equal ratios the first in
+  // order still wins, and an entry in the last, shorter block still counts.
+  std::vector<Entry> entries(150, {1, 10});
+  entries[70] = entries[140] = {1, 2};
+  expectAlways(DvnFastRT(), entries, {70, 2});
+  entries[149] = {2, 3};
+  expectAlways(DvnFastRT(), entries, {149, 1.5});
+}
+
 TEST(RatioTesters, NeverLetABasicVariableEnter) {
   for (const auto& tester : allRatioTesters()) {
     TestSolver solver(makeLp(SENSE_MAX, {{-1}}, {{1, {1}}}), dualByColumns, DvnDantzigPR(), *tester);

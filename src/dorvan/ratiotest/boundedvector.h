@@ -78,6 +78,29 @@ public:
     for (; k < count; ++k) visit(list[k]);
   }
 
+  /// Calls visit(i) for the listed entries in list order, or for those among them that skips(i) does not pick out:
+  /// visit() must pass over those itself, and skips() must go on holding for an entry once it holds, whatever
+  /// visit() does to the state that it reads. A list that covers a good part of the vector in ascending order is
+  /// cheaper to follow as a scan of every entry, which reads the arrays in sequence: skips() sorts out the entries of
+  /// a block first, without a branch for each, and visit() sees the others in order. Since the unlisted entries are
+  /// zero, visit() must leave an entry whose delta is zero alone.
+  template <class Skips, class Visit>
+  void forEachListedUnlessSkipped(Skips skips, Visit visit) const {
+    const std::span<const int> list = listed();
+    const int dimension = delta().dimension();
+    if (std::ssize(list) * scanShare <= dimension || !isAscending(list)) {
+      forEachListed(visit);
+      return;
+    }
+    constexpr int BLOCK = 64;
+    for (int start = 0; start < dimension; start += BLOCK) {
+      const int length = std::min(BLOCK, dimension - start);
+      std::uint64_t wanted = 0;
+      for (int k = 0; k < length; ++k) wanted |= std::uint64_t{!skips(start + k)} << k;
+      for (; wanted != 0; wanted &= wanted - 1) visit(start + std::countr_zero(wanted));
+    }
+  }
+
   /// The row or column behind an entry.
   DvnId id(int i) const {
     return isFvec() ? solver->basisIds[i] : isPvec() ? solver->vectorId(i) : solver->coVectorId(i);
@@ -100,6 +123,16 @@ public:
   }
 
 private:
+  /// A list longer than this share of the vector (one in so many), and in order, is followed as a scan.
+  static constexpr int scanShare = 2;
+
+  /// Without a branch for each entry, which lets the compiler compare several at a time.
+  static bool isAscending(std::span<const int> list) {
+    int descents = 0;
+    for (std::size_t k = 1; k < list.size(); ++k) descents += static_cast<int>(list[k] < list[k - 1]);
+    return descents == 0;
+  }
+
   void prefetch(int i) const {
     __builtin_prefetch(deltas + i);
     __builtin_prefetch(values + i);

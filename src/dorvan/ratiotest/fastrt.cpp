@@ -143,8 +143,13 @@ void DvnFastRT::boundPass(const BoundedVector& side, Search& search) const {
   const double tolerance = currentDelta;
   Blocker first = search.blocker;
   double maxAbs = search.maxAbs;
-  local.forEachListed([&](int i) {
-    // Few entries set either record, so the status and the other rare conditions are looked at only for those.
+  // Few entries set either record, so the status and the other rare conditions are looked at only for those. An
+  // entry that neither would set now would set neither later, when the step is no longer and the pivots no smaller.
+  const auto setsNoRecord = [&](int i) {
+    const Motion motion = local.motion(i);
+    return !motion.overshoots(first.length, tolerance) & (motion.pivot <= maxAbs);
+  };
+  local.forEachListedUnlessSkipped(setsNoRecord, [&](int i) {
     const Motion motion = local.motion(i);
     if (!motion.overshoots(first.length, tolerance) && motion.pivot <= maxAbs) [[likely]]
       return;
