@@ -664,5 +664,36 @@ void ListUnlistedVector(State& state) {
 }
 BENCHMARK(ListUnlistedVector)->Arg(20)->Arg(200)->Unit(benchmark::kMicrosecond);
 
+/// The pivot row of a problem with few rows and many columns: 500 rows of 700 entries at random columns among 50,000,
+/// times a row of the inverse that comes unlisted with nonzeros in every second row, as a dense solve leaves it.
+void ProductsOfLongRows(State& state) {
+  constexpr int rows = 500;
+  constexpr int columns = 50000;
+  constexpr int rowLength = 700;
+  KissRandom random;
+  SVSetBase<double> A(rows, rows * rowLength);
+  for (int i = 0; i < rows; ++i) {
+    SVectorBase<double>& row = A.newVector(rowLength);
+    Array<char> taken(columns, 0);
+    while (row.size() < rowLength) {
+      const int j = std::min(columns - 1, static_cast<int>(random.uniform(0, columns)));
+      if (std::exchange(taken[j], 1) == 0) row.appendEntry(j, random.uniform(-1, 1));
+    }
+  }
+  SSVectorBase<double> x(rows);
+  SSVectorBase<double> product(columns);
+  for ([[maybe_unused]] auto round : state) {
+    state.PauseTiming();
+    product.zeroAll();
+    x.zeroAll();
+    for (int i = 0; i < rows; i += 2) x.data()[i] = random.uniform(-1, 1);
+    x.markNotSetUp();
+    state.ResumeTiming();
+    product.setToProductSettingUp(A, x);
+  }
+  state.counters["nonzeros"] = product.size();
+}
+BENCHMARK(ProductsOfLongRows)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 }  // namespace dorvan::bench
