@@ -110,8 +110,8 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
 
   // As long as few positions are touched they are noted, so that buildIndex() need not search for them. Beyond that
   // a byte per position marks them, which lists them in order at the cost of one pass over the marks, not the values.
-  // But entries enough to touch every position once are likely to leave few untouched: then the marks would cost a
-  // store for each entry and spare little of a pass over all values, which lists the same positions.
+  // But entries enough to touch every second position leave few blocks of positions untouched: then the marks would
+  // cost a store for each entry and spare little of a pass over all values, which lists the same positions.
   bool listsAll = false;
   if (setUp_) {
     int* const touched = indexData();
@@ -129,7 +129,7 @@ void SSVectorBase<R>::addProductWithoutList(const Matrix& A, const SSVectorBase&
 
     std::size_t remaining = 0;
     for (std::size_t later = k; later < sources.size(); ++later) remaining += A.memberAt(sources[later]).size();
-    listsAll = remaining >= static_cast<std::size_t>(this->dimension_);
+    listsAll = 2 * remaining >= static_cast<std::size_t>(this->dimension_);
     if (!listsAll) {
       std::uint8_t* const marks = clearedMarks();
       for (int c = 0; c < count; ++c) marks[touched[c]] = 1;
