@@ -122,6 +122,23 @@ TYPED_TEST(LuEngine, KeepsItsFilesSoundWhenTheyAreAlwaysFull) {
   }
 }
 
+TYPED_TEST(LuEngine, LaysOutTheRowsOfUInTheOrderOfTheirPositions) {
+  using R = TypeParam;
+  Generator<R> generator(7, 60, 9);
+  for (const int mostEntries : {2, 12}) {
+    const auto matrix = generator.regularMatrix(mostEntries);
+    CLUFactorBase<R> engine;
+    factorize(engine, matrix);
+    expectSound(engine);
+    const lu::Rings& order = engine.u.row.order;
+    int previous = -1;
+    for (int row = order.front(0); row != order.head(0); row = order.next(row)) {
+      EXPECT_GT(engine.positionOfRow[row], previous) << "row " << row << ", at most " << mostEntries << " entries";
+      previous = engine.positionOfRow[row];
+    }
+  }
+}
+
 TYPED_TEST(LuEngine, SolvesDenseRightSidesInPairsAndWithLists) {
   using R = TypeParam;
   constexpr int n = 15;

@@ -323,6 +323,7 @@ private:
   void buildLRowCopy();
   int buildColumnValues();
   void layOutColumnsByPosition();
+  void layOutRowsByPosition();
 
   void buildCountRings();
   void releaseCountRings();
@@ -378,6 +379,7 @@ private:
 
   WorkData data;
   lu::HeapStorage heapStorage;
+  lu::UFile<R> spareRows;  ///< the room that U's rows move into when they are laid out anew
   lu::RowEtaReaders rowEtaReaders;
   Array<int> indexScratch;
   /// For solveTransposedUnlistedAt: a byte for each row and each position of U, the rows and positions marked, all

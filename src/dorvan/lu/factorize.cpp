@@ -57,6 +57,7 @@ void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps
   if (status == FACTOR_OK) {
     buildLRowCopy();
     uNonzeroCount = buildColumnValues();
+    layOutRowsByPosition();
     recordUPivots();
   }
 }
@@ -427,6 +428,14 @@ void CLUFactorBase<R>::layOutColumnsByPosition() {
   u.col.layOut({order, static_cast<std::size_t>(lines)});
 }
 
+/// Moves U's rows in their file into the order of their positions, the order in which the passes through U's rows
+/// visit them, for the reason given above. The rows hold their entries by now, and these move with them.
+template <class R>
+void CLUFactorBase<R>::layOutRowsByPosition() {
+  u.row.rearrange({l.rowOrder.data(), static_cast<std::size_t>(dimension)}, l.rowPosition.data(), indexScratch.data(),
+                  spareRows);
+}
+
 // Member by member, as the end of clufactor.h explains.
 #define DORVAN_INSTANTIATE_FACTORIZE(R)                                   \
   template void CLUFactorBase<R>::factorize(Columns, const R&, double);   \
@@ -448,7 +457,8 @@ void CLUFactorBase<R>::layOutColumnsByPosition() {
   template void CLUFactorBase<R>::pivotRowSingletons();                   \
   template void CLUFactorBase<R>::buildLRowCopy();                        \
   template int CLUFactorBase<R>::buildColumnValues();                     \
-  template void CLUFactorBase<R>::layOutColumnsByPosition();
+  template void CLUFactorBase<R>::layOutColumnsByPosition();              \
+  template void CLUFactorBase<R>::layOutRowsByPosition();
 
 DORVAN_INSTANTIATE_FACTORIZE(double)
 DORVAN_INSTANTIATE_FACTORIZE(Rational)

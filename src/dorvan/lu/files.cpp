@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "dorvan/support/rational.h"
 
@@ -91,6 +92,38 @@ void UFile<R>::layOut(std::span<const int> lines) {
     fileUsed += stretch[i].capacity;
   }
   stretch[order.head(0)].capacity = 0;
+}
+
+/// Each loop goes through the lines by their numbers, which is mostly the order in which a factorization leaves them in
+/// the file, so that only the lookups by rank, of a number each, and the writes of the entries go anywhere.
+template <class R>
+void UFile<R>::rearrange(std::span<const int> lineAt, const int* rankOf, int* begins, UFile& spare) {
+  const int lines = static_cast<int>(lineAt.size());
+  assert(lines + 1 == std::ssize(stretch));
+  if (spare.idx.size() < idx.size()) resizeExactly(spare.idx, idx.size());
+  if (spare.val.size() < val.size()) resizeExactly(spare.val, val.size());
+  for (int i = 0; i < lines; ++i) begins[rankOf[i]] = stretch[i].capacity;
+  fileUsed = 0;
+  for (int rank = 0; rank < lines; ++rank) fileUsed += std::exchange(begins[rank], fileUsed);
+
+  const int* const fromIdx = idx.data();
+  R* const fromVal = val.data();
+  int* const toIdx = spare.idx.data();
+  R* const toVal = spare.val.data();
+  for (int i = 0; i < lines; ++i) {
+    const int from = stretch[i].begin;
+    const int length = stretch[i].length;
+    const int to = begins[rankOf[i]];
+    for (int j = 0; j < length; ++j) {
+      toIdx[to + j] = fromIdx[from + j];
+      toVal[to + j] = std::move(fromVal[from + j]);
+    }
+    stretch[i].begin = to;
+  }
+  order.resetToOrder(lineAt, rankOf);
+  stretch[order.head(0)].capacity = 0;
+  idx.swap(spare.idx);
+  val.swap(spare.val);
 }
 
 template struct UFile<double>;

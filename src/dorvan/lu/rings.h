@@ -43,6 +43,20 @@ public:
     links[head(0)].previous = previous;
   }
 
+  /// The same, from the members' ranks in that order (`rankOf`) and the members by rank (`memberAt`). The links are
+  /// written in the order of the members' numbers, which keeps the writes in sequence where the order is far from
+  /// the numbers.
+  void resetToOrder(std::span<const int> memberAt, const int* rankOf) {
+    members = static_cast<int>(memberAt.size());
+    resizeExactly(links, memberAt.size() + 1);
+    const int last = members - 1;
+    for (int member = 0; member < members; ++member) {
+      const int rank = rankOf[member];
+      links[member] = {rank < last ? memberAt[rank + 1] : head(0), rank > 0 ? memberAt[rank - 1] : head(0)};
+    }
+    links[head(0)] = {members > 0 ? memberAt[0] : head(0), members > 0 ? memberAt[last] : head(0)};
+  }
+
   int head(int ring) const { return members + ring; }
   int next(int element) const { return links[element].next; }
   int previous(int element) const { return links[element].previous; }

@@ -61,18 +61,15 @@ inline void check(const ValueCheck& valueCheck, double value) {
   if (!(std::abs(value) < valueCheck.bound)) warn(valueCheck);
 }
 
-/// x[row] = b[col] / the pivot, consuming b[col], and listed unless it is zero. False when b[col] is negligible, which
-/// is then only cleared.
+/// x[row] = b[col] / the pivot, consuming b[col], and listed unless it is zero; b[col] must not be negligible. Returns
+/// the value for the rest of the row, from a register: read back from x, it would wait on the store to b, which the
+/// compiler cannot tell apart from x.
 template <class R>
-bool solveForPivot(Listed<R>& x, int row, R& rightSide, const R& reciprocal, double eps) {
-  if (!exceeds(rightSide, eps)) [[unlikely]] {
-    setZero(rightSide);
-    return false;
-  }
-  takeProduct(x.val[row], rightSide, reciprocal);
+Operand<R> solveForPivot(Listed<R>& x, int row, R& rightSide, const R& reciprocal) {
+  Operand<R> value = takeProductOfRow(x.val[row], rightSide, reciprocal);
   x.idx[x.count] = row;
-  x.count += !isZero(x.val[row]);
-  return true;
+  x.count += !isZero(value);
+  return value;
 }
 
 /// One step through U: solves for x, consuming b[col], and passes the result on to the rest of the row.
@@ -312,9 +309,12 @@ void CLUFactorBase<R>::solveWithUTransposedAtMarks(System& system) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
     const PivotView pivot = rowPivot(position);
-    if (solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, system.eps)) [[likely]] {
-      subtractLineAtMarks(b, x.val[pivot.row], pivot.line, queue, positionOf, marked, system.eps);
+    if (!exceeds(b[pivot.col], system.eps)) [[unlikely]] {
+      setZero(b[pivot.col]);
+      continue;
     }
+    Operand value = solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal);
+    subtractLineAtMarks(b, value, pivot.line, queue, positionOf, marked, system.eps);
   }
   system.x.count = x.count;
 }
@@ -376,10 +376,12 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
     const PivotView pivot = rowPivot(position);
-    if (!solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal, eps)) [[unlikely]] {
+    if (!exceeds(b[pivot.col], eps)) [[unlikely]] {
+      setZero(b[pivot.col]);
       continue;
     }
-    subtractLine<R>(b, x.val[pivot.row], pivot.line, queue, positionOf, eps);
+    Operand value = solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal);
+    subtractLine<R>(b, value, pivot.line, queue, positionOf, eps);
     if (hasTurnedDenseTransposed(pending.size(), end - position)) {
       denseFrom = pending.top();
       break;
@@ -399,10 +401,13 @@ void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
   for (const int end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    const PivotView pivot = rowPivot(position);
-    if (solveForPivot(x, pivot.row, b[col], pivot.reciprocal, eps)) {
-      subtractLineAbove<R>(b, x.val[pivot.row], pivot.line, eps);
+    if (!exceeds(b[col], eps)) [[unlikely]] {
+      setZero(b[col]);
+      continue;
     }
+    const PivotView pivot = rowPivot(position);
+    Operand value = solveForPivot(x, pivot.row, b[col], pivot.reciprocal);
+    subtractLineAbove<R>(b, value, pivot.line, eps);
   }
   system.x.count = x.count;
 }
