@@ -379,7 +379,6 @@ private:
 
   WorkData data;
   lu::HeapStorage heapStorage;
-  lu::UFile<R> spareRows;  ///< the room that U's rows move into when they are laid out anew
   lu::RowEtaReaders rowEtaReaders;
   Array<int> indexScratch;
   /// For solveTransposedUnlistedAt: a byte for each row and each position of U, the rows and positions marked, all

@@ -432,8 +432,7 @@ void CLUFactorBase<R>::layOutColumnsByPosition() {
 /// visit them, for the reason given above. The rows hold their entries by now, and these move with them.
 template <class R>
 void CLUFactorBase<R>::layOutRowsByPosition() {
-  u.row.rearrange({l.rowOrder.data(), static_cast<std::size_t>(dimension)}, l.rowPosition.data(), indexScratch.data(),
-                  spareRows);
+  u.row.rearrange({l.rowOrder.data(), static_cast<std::size_t>(dimension)}, l.rowPosition.data(), indexScratch.data());
 }
 
 // Member by member, as the end of clufactor.h explains.

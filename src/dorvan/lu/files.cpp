@@ -95,21 +95,21 @@ void UFile<R>::layOut(std::span<const int> lines) {
 }
 
 /// Each loop goes through the lines by their numbers, which is mostly the order in which a factorization leaves them in
-/// the file, so that only the lookups by rank, of a number each, and the writes of the entries go anywhere.
+/// the file, so that only the lookups by rank, of a number each, and the writes of the entries go anywhere. The new
+/// arrays hold the used part alone, and grow again as the updates need: the old ones are as long as the file has ever
+/// been, and the two together would raise the peak of memory.
 template <class R>
-void UFile<R>::rearrange(std::span<const int> lineAt, const int* rankOf, int* begins, UFile& spare) {
+void UFile<R>::rearrange(std::span<const int> lineAt, const int* rankOf, int* begins) {
   const int lines = static_cast<int>(lineAt.size());
   assert(lines + 1 == std::ssize(stretch));
-  if (spare.idx.size() < idx.size()) resizeExactly(spare.idx, idx.size());
-  if (spare.val.size() < val.size()) resizeExactly(spare.val, val.size());
   for (int i = 0; i < lines; ++i) begins[rankOf[i]] = stretch[i].capacity;
   fileUsed = 0;
   for (int rank = 0; rank < lines; ++rank) fileUsed += std::exchange(begins[rank], fileUsed);
 
+  Array<int> toIdx(static_cast<std::size_t>(fileUsed));
+  Array<R> toVal(toIdx.size());
   const int* const fromIdx = idx.data();
   R* const fromVal = val.data();
-  int* const toIdx = spare.idx.data();
-  R* const toVal = spare.val.data();
   for (int i = 0; i < lines; ++i) {
     const int from = stretch[i].begin;
     const int length = stretch[i].length;
@@ -122,8 +122,8 @@ void UFile<R>::rearrange(std::span<const int> lineAt, const int* rankOf, int* be
   }
   order.resetToOrder(lineAt, rankOf);
   stretch[order.head(0)].capacity = 0;
-  idx.swap(spare.idx);
-  val.swap(spare.val);
+  idx.swap(toIdx);
+  val.swap(toVal);
 }
 
 template struct UFile<double>;

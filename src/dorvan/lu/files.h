@@ -82,9 +82,9 @@ struct UFile {
   /// keeps its capacity, and the ring follows the new order.
   void layOut(std::span<const int> lines);
   /// The same for lines that hold entries, from the lines' ranks in the new order (`rankOf`) and the lines by rank
-  /// (`lineAt`). The entries move with their lines, in their order, to `spare`'s arrays, which then change places with
-  /// the file's. `begins` lends room for a number for each line.
-  void rearrange(std::span<const int> lineAt, const int* rankOf, int* begins, UFile& spare);
+  /// (`lineAt`). The entries move with their lines, in their order, to new arrays. `begins` lends room for a number
+  /// for each line.
+  void rearrange(std::span<const int> lineAt, const int* rankOf, int* begins);
 
   Array<Stretch> stretch;  ///< one for each line, and one for the head of the ring
   Rings order;
