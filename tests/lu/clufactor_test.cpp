@@ -108,14 +108,16 @@ TYPED_TEST_SUITE(LuEngine, NumberTypes);
 
 TYPED_TEST(LuEngine, KeepsItsFilesSoundWhenTheyAreAlwaysFull) {
   using R = TypeParam;
-  for (const int n : {9, 70}) {
+  for (const auto& [n, rowLayoutFrom] : {std::pair{9, 1000}, {70, 1000}, {70, 0}}) {
     Generator<R> generator(n, n, 1);
     auto matrix = generator.regularMatrix(5);
     CLUFactorBase<R> engine;
     engine.rowMemoryFactor = engine.colMemoryFactor = 1;
+    engine.rowLayoutFrom = rowLayoutFrom;
     factorize(engine, matrix);
     for (int step = 0; step < 100 && !this->HasFailure(); ++step) {
-      SCOPED_TRACE(::testing::Message() << "dimension " << n << ", step " << step);
+      SCOPED_TRACE(::testing::Message() << "dimension " << n << ", rows laid out from " << rowLayoutFrom << ", step "
+                                        << step);
       replaceColumn(engine, matrix, generator, generator.vector(3));
       if (step % 4 == 0) expectSound(engine);
     }
@@ -128,6 +130,7 @@ TYPED_TEST(LuEngine, LaysOutTheRowsOfUInTheOrderOfTheirPositions) {
   for (const int mostEntries : {2, 12}) {
     const auto matrix = generator.regularMatrix(mostEntries);
     CLUFactorBase<R> engine;
+    engine.rowLayoutFrom = 0;
     factorize(engine, matrix);
     expectSound(engine);
     const lu::Rings& order = engine.u.row.order;

@@ -237,6 +237,10 @@ public:
   double rowMemoryFactor = 5.0;
   double colMemoryFactor = 5.0;
   double lMemoryFactor = 1.0;
+  /// From this dimension on, a factorization lays out U's rows in the order of their positions. The pass costs about
+  /// what the transposed solves save on a network problem of some 20,000 rows; below, it costs more, and far more
+  /// where the factors stay in the cache, and beyond, the solves save several times its cost.
+  int rowLayoutFrom = 32768;
 
   Array<int> pivotRowAt;
   Array<int> pivotColAt;

@@ -57,7 +57,7 @@ void CLUFactorBase<R>::factorize(Columns columns, const R& threshold, double eps
   if (status == FACTOR_OK) {
     buildLRowCopy();
     uNonzeroCount = buildColumnValues();
-    layOutRowsByPosition();
+    if (dimension >= rowLayoutFrom) layOutRowsByPosition();
     recordUPivots();
   }
 }
