@@ -61,7 +61,7 @@ inline void check(const ValueCheck& valueCheck, double value) {
   if (!(std::abs(value) < valueCheck.bound)) warn(valueCheck);
 }
 
-/// x[row] = b[col] / the pivot, consuming b[col], and listed unless it is zero; b[col] must not be negligible. Returns
+/// x[row] = b[col] / the pivot, consuming b[col], and listed unless it is zero; b[col] is not negligible. Returns
 /// the value for the rest of the row, from a register: read back from x, it would wait on the store to b, which the
 /// compiler cannot tell apart from x.
 template <class R>
@@ -70,6 +70,15 @@ Operand<R> solveForPivot(Listed<R>& x, int row, R& rightSide, const R& reciproca
   x.idx[x.count] = row;
   x.count += !isZero(value);
   return value;
+}
+
+/// Clears a negligible right side and says so: its pivot then passes nothing on, and x stays zero there.
+template <class R>
+bool clearsNegligible(R& rightSide, double eps) {
+  if (exceeds(rightSide, eps)) [[likely]]
+    return false;
+  setZero(rightSide);
+  return true;
 }
 
 /// One step through U: solves for x, consuming b[col], and passes the result on to the rest of the row.
@@ -309,10 +318,8 @@ void CLUFactorBase<R>::solveWithUTransposedAtMarks(System& system) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
     const PivotView pivot = rowPivot(position);
-    if (!exceeds(b[pivot.col], system.eps)) [[unlikely]] {
-      setZero(b[pivot.col]);
+    if (clearsNegligible(b[pivot.col], system.eps)) [[unlikely]]
       continue;
-    }
     Operand value = solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal);
     subtractLineAtMarks(b, value, pivot.line, queue, positionOf, marked, system.eps);
   }
@@ -376,10 +383,8 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
     const int position = popMinHeap(pending);
     if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
     const PivotView pivot = rowPivot(position);
-    if (!exceeds(b[pivot.col], eps)) [[unlikely]] {
-      setZero(b[pivot.col]);
+    if (clearsNegligible(b[pivot.col], eps)) [[unlikely]]
       continue;
-    }
     Operand value = solveForPivot(x, pivot.row, b[pivot.col], pivot.reciprocal);
     subtractLine<R>(b, value, pivot.line, queue, positionOf, eps);
     if (hasTurnedDenseTransposed(pending.size(), end - position)) {
@@ -401,10 +406,8 @@ void CLUFactorBase<R>::finishUTransposedDensely(System& system, int position) {
   for (const int end = positionCount(); position < end; ++position) {
     const int col = pivotColAt[position];
     if (col == vacant || isZero(b[col])) continue;
-    if (!exceeds(b[col], eps)) [[unlikely]] {
-      setZero(b[col]);
+    if (clearsNegligible(b[col], eps)) [[unlikely]]
       continue;
-    }
     const PivotView pivot = rowPivot(position);
     Operand value = solveForPivot(x, pivot.row, b[col], pivot.reciprocal);
     subtractLineAbove<R>(b, value, pivot.line, eps);
