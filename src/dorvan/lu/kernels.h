@@ -145,6 +145,11 @@ inline void queueNonNegligible(Heap& pending, Listed<R>& b, Listed<R>* keep, con
   if (keep != nullptr) keep->count = kept;
 }
 
+/// Takes the place of a heap for a pass that walks every position, so that queueNonNegligible drops and copies alone.
+struct NoQueue {
+  void push(int /*position*/) {}
+};
+
 /// What an entry holds that has cancelled but is still listed.
 inline constexpr double cancellationMarker = 1e-100;
 

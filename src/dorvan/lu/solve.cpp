@@ -274,7 +274,8 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
 
 /// Lists x from the last position to the first. A pivot waits on a chain of loads, from its record to b and the first
 /// entries of its column; asking for those of the next pivot while this one's column is subtracted lets the two chains
-/// overlap.
+/// overlap. A b that already fills more than a fifth of the positions goes to the walk at once: the heap would give it
+/// up at about its first pivot, and queueing its positions would be wasted.
 template <class R>
 void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   const double eps = system.eps;
@@ -282,6 +283,14 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   R* const result = system.x.val;
   int* const list = system.x.idx;
   const int* const positionOf = positionOfRow.data();
+
+  if (hasTurnedDense(system.b.count, dimension)) {
+    NoQueue unqueued;
+    queueNonNegligible(unqueued, system.b, keep, positionOf, eps);
+    system.x.count = 0;
+    finishUDensely(eps, system.x, b, positionCount() - 1);
+    return;
+  }
 
   MaxHeap pending(heapStorage);
   PrefetchingQueue<R, MaxHeap> queue(pending, uPivots.data());
