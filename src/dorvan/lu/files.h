@@ -88,7 +88,8 @@ struct UFile {
 
   Array<Stretch> stretch;  ///< one for each line, and one for the head of the ring
   Rings order;
-  /// These two are as long as the used part has ever been, so the reserve of the file costs no memory.
+  /// These two cover the used part and grow with it, so the reserve of the file costs no memory. They keep their
+  /// length when the used part shrinks, except where rearrange() moves the lines to arrays of the used size.
   Array<int> idx;
   Array<R> val;
   int fileSize = 0;
