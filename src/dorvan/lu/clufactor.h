@@ -346,7 +346,11 @@ private:
   void noteRowChange(int row);
 
   void finishLDensely(double eps, Listed& b, int position);
+  int skipZerosInLWalk(double eps, Listed b, int position, int end);
+  int walkLThroughZeros(double eps, Listed b, int position, int end);
   void finishUDensely(double eps, Listed& x, R* b, int position);
+  int skipZerosInUWalk(double eps, Listed x, R* b, int position, int end);
+  int walkUThroughZeros(double eps, Listed x, R* b, int position, int end);
   void prefetchPivot(int position, const R* b) const;
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);

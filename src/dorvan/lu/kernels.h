@@ -12,6 +12,12 @@ namespace dorvan::lu {
 /// A sparse pass gives up its heap when that holds more than a fifth of the positions still to come.
 constexpr bool hasTurnedDense(int pending, int positionsLeft) { return pending > positionsLeft / 5; }
 
+/// The walks over all positions go in blocks of this many positions. A block is taken with no branch on the values
+/// when the one before it had a nonzero at a quarter of its positions or more, and so is the first: a walk begins
+/// where the vector has turned dense.
+constexpr int walkBlock = 64;
+constexpr bool isDenseBlock(int nonzeros, int positions) { return 4 * nonzeros >= positions; }
+
 /// x -= factor * line. A turn is little more than a load, a multiply and a store, so on a long line the counting weighs
 /// and unrolling spares a part of the instructions; a short line would pay more for the unrolled loop's entry and exit
 /// than it saves. Both loops do the same operations in the same order.

@@ -146,19 +146,47 @@ void CLUFactorBase<R>::solveWithLSparse(double eps, Listed& b) {
   if (!usesEtas()) applyRowEtasSparse(eps, b);
 }
 
+/// The walk through L from `position` on. It goes in blocks, as U's walk does, and for the same reason.
 template <class R>
 void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
-  R* const values = b.val;
-  int* const list = b.idx;
-  int count = b.count;
-  for (const int end = dimension; position < end; ++position) {
-    const int row = l.rowOrder[position];
-    Operand value = values[row];
-    if (isZero(value)) continue;
-    list[count++] = row;
-    if (exceeds(value, eps)) subtractLine<R>(values, value, l.columnAt(position));
+  if constexpr (isExact<R>) {
+    b.count = skipZerosInLWalk(eps, b, position, dimension);
+  } else {
+    bool dense = true;
+    while (position < dimension) {
+      const int end = std::min(position + walkBlock, dimension);
+      const int before = b.count;
+      b.count = dense ? walkLThroughZeros(eps, b, position, end) : skipZerosInLWalk(eps, b, position, end);
+      dense = isDenseBlock(b.count - before, end - position);
+      position = end;
+    }
   }
-  b.count = count;
+}
+
+/// The walk from `position` up to the one before `end`, skipping each row whose value is zero. Returns the new count.
+template <class R>
+int CLUFactorBase<R>::skipZerosInLWalk(double eps, Listed b, int position, int end) {
+  for (; position < end; ++position) {
+    const int row = l.rowOrder[position];
+    Operand value = b.val[row];
+    if (isZero(value)) continue;
+    b.idx[b.count++] = row;
+    if (exceeds(value, eps)) subtractLine<R>(b.val, value, l.columnAt(position));
+  }
+  return b.count;
+}
+
+/// The same in floating point, with no branch on the values.
+template <class R>
+int CLUFactorBase<R>::walkLThroughZeros(double eps, Listed b, int position, int end) {
+  for (; position < end; ++position) {
+    const int row = l.rowOrder[position];
+    const double value = b.val[row];
+    b.idx[b.count] = row;
+    b.count += static_cast<int>(!isZero(value));
+    subtractLine<R>(b.val, exceeds(value, eps) ? value : 0.0, l.columnAt(position));
+  }
+  return b.count;
 }
 
 /// Each row transformation of the updates subtracts a dot product with b. A sparse b meets few of them: those that read
@@ -252,24 +280,61 @@ void CLUFactorBase<R>::solveWithUListed(double eps, Listed& x, R* b) {
   finishUDensely(eps, x, b, positionCount() - 1);
 }
 
+/// Whether an entry of b is zero follows no pattern where b is dense, and a branch on it then goes the wrong way so
+/// often that it costs more than the work it spares: a pivot whose b is zero may as well take its product and subtract
+/// its column, which changes no value. Where b is sparse the branch is right nearly always and spares the work. So in
+/// floating point the walk goes in blocks of positions, and takes each block in the form that suits the share of
+/// nonzeros that the block before it had.
 template <class R>
 void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position) {
-  R* const result = x.val;
-  int* const list = x.idx;
-  int count = x.count;
-  for (; position >= 0; --position) {
+  if constexpr (isExact<R>) {
+    x.count = skipZerosInUWalk(eps, x, b, position, -1);
+  } else {
+    bool dense = true;
+    while (position >= 0) {
+      const int end = std::max(position - walkBlock, -1);
+      const int before = x.count;
+      x.count = dense ? walkUThroughZeros(eps, x, b, position, end) : skipZerosInUWalk(eps, x, b, position, end);
+      dense = isDenseBlock(x.count - before, position - end);
+      position = end;
+    }
+  }
+}
+
+/// The walk from `position` down to the one after `end`, skipping each pivot whose b is zero. Returns the new count.
+template <class R>
+int CLUFactorBase<R>::skipZerosInUWalk(double eps, Listed x, R* b, int position, int end) {
+  for (; position > end; --position) {
     const int row = pivotRowAt[position];
     if (row == vacant || isZero(b[row])) continue;
     const PivotView pivot = columnPivot(position);
-    const Operand value = takeProductOfRow(result[pivot.col], b[row], pivot.reciprocal);
+    const Operand value = takeProductOfRow(x.val[pivot.col], b[row], pivot.reciprocal);
     if (exceeds(value, eps)) [[likely]] {
-      list[count++] = pivot.col;
+      x.idx[x.count++] = pivot.col;
       subtractLine<R>(b, value, pivot.line);
     } else {
-      setZero(result[pivot.col]);
+      setZero(x.val[pivot.col]);
     }
   }
-  x.count = count;
+  return x.count;
+}
+
+/// The same in floating point, with no branch on b.
+template <class R>
+int CLUFactorBase<R>::walkUThroughZeros(double eps, Listed x, R* b, int position, int end) {
+  for (; position > end; --position) {
+    const int row = pivotRowAt[position];
+    if (row == vacant) continue;
+    const PivotView pivot = columnPivot(position);
+    const double product = takeProductOfRow(x.val[pivot.col], b[row], pivot.reciprocal);
+    const bool kept = exceeds(product, eps);
+    const double value = kept ? product : 0.0;
+    x.val[pivot.col] = value;
+    x.idx[x.count] = pivot.col;
+    x.count += static_cast<int>(kept);
+    subtractLine<R>(b, value, pivot.line);
+  }
+  return x.count;
 }
 
 /// Lists x from the last position to the first. A pivot waits on a chain of loads, from its record to b and the first
