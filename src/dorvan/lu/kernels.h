@@ -18,6 +18,23 @@ constexpr bool hasTurnedDense(int pending, int positionsLeft) { return pending >
 constexpr int walkBlock = 64;
 constexpr bool isDenseBlock(int nonzeros, int positions) { return 4 * nonzeros >= positions; }
 
+/// Walks from `position` towards `end`, which it stops short of, up or down, a block at a time: each block goes to
+/// `walkThroughZeros` or to `skipZeros`, as the block before it asks. Both take the block's first position and the one
+/// past its last, and return how many entries are listed by then, starting from `count`.
+template <class Dense, class Sparse>
+int walkInBlocks(int position, int end, int count, Dense walkThroughZeros, Sparse skipZeros) {
+  const bool upward = position < end;
+  bool dense = true;
+  while (position != end) {
+    const int blockEnd = upward ? std::min(position + walkBlock, end) : std::max(position - walkBlock, end);
+    const int before = count;
+    count = dense ? walkThroughZeros(position, blockEnd) : skipZeros(position, blockEnd);
+    dense = isDenseBlock(count - before, upward ? blockEnd - position : position - blockEnd);
+    position = blockEnd;
+  }
+  return count;
+}
+
 /// x -= factor * line. A turn is little more than a load, a multiply and a store, so on a long line the counting weighs
 /// and unrolling spares a part of the instructions; a short line would pay more for the unrolled loop's entry and exit
 /// than it saves. Both loops do the same operations in the same order.

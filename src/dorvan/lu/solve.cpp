@@ -152,14 +152,9 @@ void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
   if constexpr (isExact<R>) {
     b.count = skipZerosInLWalk(eps, b, position, dimension);
   } else {
-    bool dense = true;
-    while (position < dimension) {
-      const int end = std::min(position + walkBlock, dimension);
-      const int before = b.count;
-      b.count = dense ? walkLThroughZeros(eps, b, position, end) : skipZerosInLWalk(eps, b, position, end);
-      dense = isDenseBlock(b.count - before, end - position);
-      position = end;
-    }
+    b.count = walkInBlocks(
+        position, dimension, b.count, [&](int from, int to) { return b.count = walkLThroughZeros(eps, b, from, to); },
+        [&](int from, int to) { return b.count = skipZerosInLWalk(eps, b, from, to); });
   }
 }
 
@@ -290,14 +285,9 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
   if constexpr (isExact<R>) {
     x.count = skipZerosInUWalk(eps, x, b, position, -1);
   } else {
-    bool dense = true;
-    while (position >= 0) {
-      const int end = std::max(position - walkBlock, -1);
-      const int before = x.count;
-      x.count = dense ? walkUThroughZeros(eps, x, b, position, end) : skipZerosInUWalk(eps, x, b, position, end);
-      dense = isDenseBlock(x.count - before, position - end);
-      position = end;
-    }
+    x.count = walkInBlocks(
+        position, -1, x.count, [&](int from, int to) { return x.count = walkUThroughZeros(eps, x, b, from, to); },
+        [&](int from, int to) { return x.count = skipZerosInUWalk(eps, x, b, from, to); });
   }
 }
 
