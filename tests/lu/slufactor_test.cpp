@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <limits>
@@ -69,21 +70,26 @@ public:
   }
 
   /// The deferred pair gives x as solveTransposed2 does and y at the wanted rows, to the last bit, and uses up d. The
-  /// wanted rows go from all of them to one in a few, so that the solve marks some times and gives up at others.
+  /// wanted rows go from all of them to one in a few, so that the solve marks some times and gives up at others. No
+  /// wanted rows at all ask for the whole of y.
   void expectDeferredPairAgrees() {
     solver.solveTransposed2(x, y, b, loaded(d, second));
     const DVectorBase<R> wholeX(x), wholeY(y);
-    for (int spacing = 1; spacing <= 40; ++spacing) {
+    for (int spacing = 0; spacing <= 40; ++spacing) {
       if (!solver.solveTransposed2Deferring(x, y, b, loaded(d, second))) {
         EXPECT_LT(second.size(), 10);
         return;
       }
       Array<int> wanted;
-      for (int i = spacing % 3; i < matrix.dimension(); i += spacing) wanted.push_back(i);
+      for (int i = spacing % 3; spacing > 0 && i < matrix.dimension(); i += spacing) wanted.push_back(i);
       solver.solveTransposedAt(y, d, wanted);
       EXPECT_TRUE(isAllZero(d));
       for (int i = 0; i < matrix.dimension(); ++i) ASSERT_EQ(x[i], wholeX[i]) << "x at " << i;
-      for (const int i : wanted) ASSERT_EQ(y[i], wholeY[i]) << "y at " << i << ", every " << spacing << "th wanted";
+      for (int i = 0; i < matrix.dimension(); ++i) {
+        if (spacing == 0 || std::find(wanted.begin(), wanted.end(), i) != wanted.end()) {
+          ASSERT_EQ(y[i], wholeY[i]) << "y at " << i << ", every " << spacing << "th wanted";
+        }
+      }
     }
   }
 

@@ -172,9 +172,15 @@ public:
   void solveTransposedSparseUnlisted(System& system);
   /// As solveTransposedSparseUnlisted, for a caller that reads x only at the rows in `wanted`: those entries come out
   /// as that would compute them, and the others hold whatever part of the work reached them. The right side is used up.
+  /// An empty list asks for all of x.
   void solveTransposedUnlistedAt(System& system, std::span<const int> wanted);
-  /// Whether the next solveTransposedUnlistedAt looks at its rows, rather than solving for all of x.
-  bool readsWantedRows() const { return !isExact<R> && !usesEtas() && wantedMarks.wholeSolves == 0; }
+  /// Whether the next solveTransposedUnlistedAt would look at a list of `count` wanted rows, rather than solve for all
+  /// of x. Marking starts from the listed rows, and it pays only while it marks far fewer positions than the last
+  /// whole solve reached. On the largest network problems, a list of more than half as many rows as that, repeats
+  /// included, made marking give up or cost more than the whole solve.
+  bool readsWantedRows(int count) const {
+    return !isExact<R> && !usesEtas() && wantedMarks.wholeSolves == 0 && 2 * count <= wantedMarks.lastReach;
+  }
 
   /// When `checked`, floating-point values that are out of all proportion draw a warning on standard error.
   void solveWithUTransposed(R* x, R* b, bool checked = true);

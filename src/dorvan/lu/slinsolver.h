@@ -100,11 +100,12 @@ public:
   virtual bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
                                          SSVectorBase<double>& d) = 0;
   /// The second system that solveTransposed2Deferring left: y as solveTransposed2 would give it at the rows `wanted`,
-  /// and anything elsewhere. y ends unlisted, and d is used up.
+  /// and anything elsewhere. y ends unlisted, and d is used up. An empty list asks for all of y.
   virtual void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) = 0;
-  /// Whether the next solveTransposedAt looks at `wanted` at all. When it does not, it solves for all of y, and the
-  /// caller may spare itself the list.
-  virtual bool readsWantedRows() const = 0;
+  /// Whether the next solveTransposedAt would look at a list of `count` wanted rows, repeats included. When it would
+  /// not, it solves for all of y, and the caller may spare itself the list. If it would look at a list of some
+  /// length, it would look at any shorter one.
+  virtual bool readsWantedRows(int count) const = 0;
 
   /// A copy that the caller owns.
   [[nodiscard]] virtual SLinSolver* duplicate() const = 0;

@@ -118,7 +118,7 @@ public:
   bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
                                  SSVectorBase<double>& d) override;
   void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted) override;
-  bool readsWantedRows() const override { return engine.readsWantedRows(); }
+  bool readsWantedRows(int count) const override { return engine.readsWantedRows(count); }
   SLinSolver* duplicate() const override { return new SLUFactor(*this); }
 
   /// Sets both the threshold and its floor, within [0.01, 0.99].

@@ -192,13 +192,14 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
 // row and position that adds to it is marked.
 //
 // Marking costs about as much for each position as solving does, so it pays only where fewer positions lead to the
-// wanted rows than the right side reaches. The last whole solve tells how many that is: marking gives up beyond it,
-// and then waits the longer before it tries again, the more often it has given up in a row. Now and then a whole
-// solve brings the count up to date.
+// wanted rows than the right side reaches. The last whole solve tells how many that is. A list of more than half as
+// many rows is solved for whole at once, as readsWantedRows says; a shorter one is marked, and marking gives up beyond
+// the count, and then waits the longer before it tries again, the more often it has given up in a row. Now and then a
+// whole solve brings the count up to date.
 template <class R>
 void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const int> wanted) {
   WantedMarks& marks = wantedMarks;
-  if (!readsWantedRows()) {
+  if (wanted.empty() || !readsWantedRows(static_cast<int>(wanted.size()))) {
     marks.wholeSolves = std::max(marks.wholeSolves - 1, 0);
     solveTransposedSparseUnlisted(system);
     return;

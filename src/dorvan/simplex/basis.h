@@ -149,7 +149,7 @@ public:
   bool solveTransposed2Deferring(SSVectorBase<double>& x, SSVectorBase<double>& y, const SVectorBase<double>& b,
                                  SSVectorBase<double>& d);
   void solveTransposedAt(SSVectorBase<double>& y, SSVectorBase<double>& d, std::span<const int> wanted);
-  bool readsWantedRows() const { return linearSolver->readsWantedRows(); }
+  bool readsWantedRows(int count) const { return linearSolver->readsWantedRows(count); }
   void solveTransposedDense(VectorBase<double>& x, const VectorBase<double>& b);
 
   // Multiplying

@@ -266,10 +266,12 @@ bool DvnSolver::solveForPivotRow(int leavePos) {
 
 /// A pricer that says so (steepest edge) reads the second system's result only at the entries of the pivot row's
 /// co-vectors and at those of its vectors, and where the result fills in, these are a small part. They are the ones
-/// solved for, from the lists that the pricer will walk, before the update changes the factors.
+/// solved for, from the lists that the pricer will walk, before the update changes the factors. Each vector in the
+/// pivot row has an entry at least, so the length of the list is known to be no less than that of the row before the
+/// list is made: a long row is solved for whole without it.
 void DvnSolver::solveForPricerAtItsReads() {
   Array<int> wanted;
-  if (readsWantedRows()) {
+  if (readsWantedRows(CoPvec.delta().size() + Pvec.delta().size())) {
     wanted.assign(CoPvec.delta().indices().begin(), CoPvec.delta().indices().end());
     const std::span<const int> pivotRow = Pvec.delta().indices();
     for (std::size_t k = 0; k < pivotRow.size(); ++k) {
