@@ -554,20 +554,54 @@ TEST(PositionHeap, DeliversEachPositionOnceInOrderAndLeavesItsStorageClear) {
   EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
 }
 
-TEST(PositionHeap, PeeksWithoutLosingAPositionPushedBeforeTheTop) {
+TEST(PositionHeap, TellsItsTopWithoutLosingAPositionPushedBeforeIt) {
   lu::HeapStorage storage;
   storage.reset(20000);
   const auto expectPeek = [](auto&& heap, int first, int middle, int last) {
     heap.push(first);
     heap.push(last);
     EXPECT_EQ(heap.pop(), first);
-    EXPECT_EQ(heap.peek(), last);
+    EXPECT_EQ(heap.top(), last);
     heap.push(middle);
     EXPECT_EQ(heap.pop(), middle);
     EXPECT_EQ(heap.pop(), last);
   };
   expectPeek(lu::MinHeap(storage), 100, 5000, 10000);
   expectPeek(lu::MaxHeap(storage), 10000, 5000, 100);
+  EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
+}
+
+/// As a pass uses it: each pop may push positions between the one popped and the end, the same one more than once,
+/// and some land between the popped one and the top, in a group that the heap had left behind.
+TEST(PositionHeap, FollowsAModelThroughPushesBetweenPops) {
+  constexpr int n = 20000;
+  lu::HeapStorage storage;
+  storage.reset(n);
+  std::mt19937 random(7);
+  const auto followModel = [&](auto&& heap, bool ascending) {
+    std::set<int> model;
+    const auto push = [&](int position) {
+      heap.push(position);
+      model.insert(position);
+    };
+    for (int k = 0; k < 20; ++k) push(static_cast<int>(random() % n));
+    while (!model.empty()) {
+      const int expected = ascending ? *model.begin() : *model.rbegin();
+      ASSERT_EQ(heap.size(), std::ssize(model));
+      ASSERT_EQ(heap.top(), expected);
+      ASSERT_EQ(heap.pop(), expected);
+      model.erase(expected);
+      const int room = ascending ? n - 1 - expected : expected;
+      for (int k = static_cast<int>(random() % 4); k > 0 && room > 0; --k) {
+        const int step = 1 + static_cast<int>(random() % room);
+        push(ascending ? expected + step : expected - step);
+      }
+    }
+  };
+  for (int round = 0; round < 200; ++round) {
+    followModel(lu::MinHeap(storage), true);
+    followModel(lu::MaxHeap(storage), false);
+  }
   EXPECT_TRUE(isAllZero(storage.words) && isAllZero(storage.groups));
 }
 

@@ -2,9 +2,12 @@
 
 // A sparse triangular solve must visit the nonzeros of its right side in pivot order while it adds new ones further
 // on. The keys are small distinct integers, so the heap that orders them is a bit for each position, with a second
-// level that has a bit for each word in use. Pushing and popping take constant time and have no branch to mispredict,
-// and a position that is pushed twice is held once.
+// level that has a bit for each word in use. A position that is pushed twice is held once. Pushing takes constant time
+// without a branch. The heap keeps its top at hand: a pass reads the top after each pop, to ask ahead for what the next
+// pivot will read, and then pops it, and each search for it is a chain of loads that the pass would wait on. Only a pop
+// that empties its word searches, once.
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstdint>
@@ -47,31 +50,32 @@ public:
     const std::uint64_t after = before | bit(position);
     words[word] = after;
     groups[word / 64] |= bit(word);
+    // Finding the top may have moved the search past this group, which a position between the last one popped and the
+    // top can still be in.
+    const unsigned pushedGroup = word / 64;
+    group = Order == HeapOrder::MIN ? std::min(group, pushedGroup) : std::max(group, pushedGroup);
+    topPosition = count == 0                ? position
+                  : Order == HeapOrder::MIN ? std::min(topPosition, position)
+                                            : std::max(topPosition, position);
     count += after != before;
   }
 
-  int top() {
-    const unsigned word = leadingWord();
-    return static_cast<int>(word * 64 + leadingBit(words[word]));
-  }
-
-  /// The same as top, but the heap stays as it was: a position between the last one popped and the top may still come.
-  int peek() const {
+  int top() const {
     assert(count > 0);
-    unsigned first = group;
-    while (groups[first] == 0) Order == HeapOrder::MIN ? ++first : --first;
-    const unsigned word = first * 64 + leadingBit(groups[first]);
-    return static_cast<int>(word * 64 + leadingBit(words[word]));
+    return topPosition;
   }
 
   int pop() {
-    const unsigned word = leadingWord();
-    const unsigned offset = leadingBit(words[word]);
-    const std::uint64_t rest = words[word] ^ bit(offset);
+    const int position = topPosition;
+    const unsigned word = static_cast<unsigned>(position) / 64;
+    const std::uint64_t rest = words[word] ^ bit(position);
     words[word] = rest;
-    groups[group] ^= std::uint64_t{rest == 0} << word % 64;
-    --count;
-    return static_cast<int>(word * 64 + offset);
+    groups[word / 64] ^= std::uint64_t{rest == 0} << word % 64;
+    if (--count > 0) {
+      const unsigned next = rest != 0 ? word : leadingWord();
+      topPosition = static_cast<int>(next * 64 + leadingBit(words[next]));
+    }
+    return position;
   }
 
   void clear() {
@@ -100,6 +104,7 @@ private:
   std::uint64_t* groups;
   unsigned group;  ///< the groups before this one, in the heap's order, are empty
   int count = 0;
+  int topPosition = 0;  ///< while the heap holds any
 };
 
 using MinHeap = PositionHeap<HeapOrder::MIN>;

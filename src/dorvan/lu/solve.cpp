@@ -355,7 +355,7 @@ void CLUFactorBase<R>::solveWithUSparse(System& system, Listed* keep) {
   int denseFrom = -1;
   while (!pending.isEmpty()) {
     const int position = popMaxHeap(pending);
-    if (!pending.isEmpty()) prefetchPivot(pending.peek(), b);
+    if (!pending.isEmpty()) prefetchPivot(pending.top(), b);
     const PivotView pivot = columnPivot(position);
     const Operand value = takeProductOfRow(result[pivot.col], b[pivot.row], pivot.reciprocal);
     if (!exceeds(value, eps)) [[unlikely]] {

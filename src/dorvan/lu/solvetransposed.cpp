@@ -317,7 +317,7 @@ void CLUFactorBase<R>::solveWithUTransposedAtMarks(System& system) {
   }
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
-    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
+    if (!pending.isEmpty()) prefetchRowPivot(pending.top(), b);
     const PivotView pivot = rowPivot(position);
     if (clearsNegligible(b[pivot.col], system.eps)) [[unlikely]]
       continue;
@@ -382,7 +382,7 @@ void CLUFactorBase<R>::solveWithUTransposedSparse(System& system) {
   int denseFrom = end;
   while (!pending.isEmpty()) {
     const int position = popMinHeap(pending);
-    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), b);
+    if (!pending.isEmpty()) prefetchRowPivot(pending.top(), b);
     const PivotView pivot = rowPivot(position);
     if (clearsNegligible(b[pivot.col], eps)) [[unlikely]]
       continue;

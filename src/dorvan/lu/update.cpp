@@ -128,7 +128,7 @@ void CLUFactorBase<R>::eliminateSpikedRow(int row, int oldPosition) {
   int end = first;
   while (!pending.isEmpty() && pending.top() < diagonal) {
     const int position = popMinHeap(pending);
-    if (!pending.isEmpty()) prefetchRowPivot(pending.peek(), scattered);
+    if (!pending.isEmpty()) prefetchRowPivot(pending.top(), scattered);
     const PivotView pivot = rowPivot(position);
     R& entry = scattered[pivot.col];
     if (isZero(entry)) continue;
