@@ -2,10 +2,10 @@
 
 // A sparse triangular solve must visit the nonzeros of its right side in pivot order while it adds new ones further
 // on. The keys are small distinct integers, so the heap that orders them is a bit for each position, with a second
-// level that has a bit for each word in use. A position that is pushed twice is held once. Pushing takes constant time
-// without a branch. The heap keeps its top at hand: a pass reads the top after each pop, to ask ahead for what the next
-// pivot will read, and then pops it, and each search for it is a chain of loads that the pass would wait on. Only a pop
-// that empties its word searches, once.
+// level that has a bit for each word in use. A position that is pushed twice is held once. Pushing takes constant time.
+// The heap keeps its top at hand: a pass reads the top after each pop, to ask ahead for what the next pivot will read,
+// and then pops it, and each search for it is a chain of loads that the pass would wait on. Only a pop that empties
+// its word searches, once.
 
 #include <algorithm>
 #include <bit>

@@ -193,9 +193,9 @@ void CLUFactorBase<R>::solveTransposedSparseUnlisted(System& system) {
 //
 // Marking costs about as much for each position as solving does, so it pays only where fewer positions lead to the
 // wanted rows than the right side reaches. The last whole solve tells how many that is. A list of more than half as
-// many rows is solved for whole at once, as readsWantedRows says; a shorter one is marked, and marking gives up beyond
-// the count, and then waits the longer before it tries again, the more often it has given up in a row. Now and then a
-// whole solve brings the count up to date.
+// many rows is solved for whole at once, as readsWantedRows says. A shorter one is marked from; marking gives up
+// beyond the count, and then waits the longer before it tries again, the more often it has given up in a row. Now and
+// then a whole solve brings the count up to date.
 template <class R>
 void CLUFactorBase<R>::solveTransposedUnlistedAt(System& system, std::span<const int> wanted) {
   WantedMarks& marks = wantedMarks;
