@@ -19,8 +19,9 @@ constexpr int walkBlock = 64;
 constexpr bool isDenseBlock(int nonzeros, int positions) { return 4 * nonzeros >= positions; }
 
 /// Walks from `position` towards `end`, which it stops short of, up or down, a block at a time: each block goes to
-/// `walkThroughZeros` or to `skipZeros`, as the block before it asks. Both take the block's first position and the one
-/// past its last, and return how many entries are listed by then, starting from `count`.
+/// `walkThroughZeros` or to `skipZeros`, as the block before it asks. Both take the block's first position, the one
+/// past its last and the number of entries listed so far, starting from `count`, and return the new number, which the
+/// walk returns at its end.
 template <class Dense, class Sparse>
 int walkInBlocks(int position, int end, int count, Dense walkThroughZeros, Sparse skipZeros) {
   const bool upward = position < end;
@@ -28,7 +29,7 @@ int walkInBlocks(int position, int end, int count, Dense walkThroughZeros, Spars
   while (position != end) {
     const int blockEnd = upward ? std::min(position + walkBlock, end) : std::max(position - walkBlock, end);
     const int before = count;
-    count = dense ? walkThroughZeros(position, blockEnd) : skipZeros(position, blockEnd);
+    count = dense ? walkThroughZeros(position, blockEnd, count) : skipZeros(position, blockEnd, count);
     dense = isDenseBlock(count - before, upward ? blockEnd - position : position - blockEnd);
     position = blockEnd;
   }

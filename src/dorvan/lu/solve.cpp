@@ -153,8 +153,13 @@ void CLUFactorBase<R>::finishLDensely(double eps, Listed& b, int position) {
     b.count = skipZerosInLWalk(eps, b, position, dimension);
   } else {
     b.count = walkInBlocks(
-        position, dimension, b.count, [&](int from, int to) { return b.count = walkLThroughZeros(eps, b, from, to); },
-        [&](int from, int to) { return b.count = skipZerosInLWalk(eps, b, from, to); });
+        position, dimension, b.count,
+        [&](int from, int to, int count) {
+          return walkLThroughZeros(eps, {b.val, b.idx, count}, from, to);
+        },
+        [&](int from, int to, int count) {
+          return skipZerosInLWalk(eps, {b.val, b.idx, count}, from, to);
+        });
   }
 }
 
@@ -286,8 +291,13 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
     x.count = skipZerosInUWalk(eps, x, b, position, -1);
   } else {
     x.count = walkInBlocks(
-        position, -1, x.count, [&](int from, int to) { return x.count = walkUThroughZeros(eps, x, b, from, to); },
-        [&](int from, int to) { return x.count = skipZerosInUWalk(eps, x, b, from, to); });
+        position, -1, x.count,
+        [&](int from, int to, int count) {
+          return walkUThroughZeros(eps, {x.val, x.idx, count}, b, from, to);
+        },
+        [&](int from, int to, int count) {
+          return skipZerosInUWalk(eps, {x.val, x.idx, count}, b, from, to);
+        });
   }
 }
 
