@@ -422,8 +422,8 @@ BENCHMARK(ReadLp)->Arg(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(Factorize)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SparseSolves)->Arg(10)->Arg(30);
 BENCHMARK(ForwardSolvesSparseResults)->Arg(60);
-BENCHMARK(ForwardSolvesOfInverseRows)->Arg(60)->Unit(benchmark::kMicrosecond);
-BENCHMARK(ForwardSolvesDenseResults)->Arg(60)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ForwardSolvesOfInverseRows)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ForwardSolvesDenseResults)->Arg(60)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(PivotRows)
     ->Args({30, 0, 0})
     ->Args({30, 1, 0})

@@ -247,6 +247,9 @@ public:
   /// what the transposed solves save on a network problem of some 20,000 rows; below, it costs more, and far more
   /// where the factors stay in the cache, and beyond, the solves save several times its cost.
   int rowLayoutFrom = 32768;
+  /// From this many positions on, the pivots' records outgrow a second-level cache of half a megabyte, and the walk
+  /// through U asks for them ahead.
+  static constexpr int recordsAskedAheadFrom = 16384;
 
   Array<int> pivotRowAt;
   Array<int> pivotColAt;
@@ -355,9 +358,13 @@ private:
   int skipZerosInLWalk(double eps, Listed b, int position, int end);
   int walkLThroughZeros(double eps, Listed b, int position, int end);
   void finishUDensely(double eps, Listed& x, R* b, int position);
+  template <bool AsksAhead>
+  int walkUInBlocks(double eps, const Listed& x, R* b, int position);
+  template <bool AsksAhead>
   int skipZerosInUWalk(double eps, Listed x, R* b, int position, int end);
   int walkUThroughZeros(double eps, Listed x, R* b, int position, int end);
   void prefetchPivot(int position, const R* b) const;
+  void askForRecordAhead(int position) const;
   void finishLTransposedDensely(R* x, int position);
   void finishUTransposedDensely(System& system, int position);
   bool markRowsThatReachWanted(std::span<const int> wanted, int lowest, int limit);
