@@ -296,6 +296,7 @@ void CLUFactorBase<R>::finishUDensely(double eps, Listed& x, R* b, int position)
   }
 }
 
+/// `AsksAhead` holds for the whole walk, so the loop that skips zeros carries no test of it.
 template <class R>
 template <bool AsksAhead>
 int CLUFactorBase<R>::walkUInBlocks(double eps, const Listed& x, R* b, int position) {
